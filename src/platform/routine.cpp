@@ -1,0 +1,180 @@
+#include "platform/routine.h"
+
+#include <algorithm>
+
+#include "platform/time.h"
+
+namespace platform {
+
+namespace {
+// Min-heap on (due, seq): earlier first, and among equal times the older wait first.
+bool Later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
+}  // namespace
+
+void GameSeconds::await_suspend(co::coroutine_handle<Routine::promise_type> h) const {
+  h.promise().scheduler->WaitGame(h.promise().slot, seconds);
+}
+void RealSeconds::await_suspend(co::coroutine_handle<Routine::promise_type> h) const {
+  h.promise().scheduler->WaitReal(h.promise().slot, seconds);
+}
+void NextFrame::await_suspend(co::coroutine_handle<Routine::promise_type> h) const {
+  h.promise().scheduler->WaitFrame(h.promise().slot);
+}
+void NextPhysicsStep::await_suspend(co::coroutine_handle<Routine::promise_type> h) const {
+  h.promise().scheduler->WaitPhysicsStep(h.promise().slot);
+}
+
+RoutineScheduler::~RoutineScheduler() { DestroyAll(); }
+
+void RoutineScheduler::DestroyAll() {
+  for (uint32_t slot = 0; slot < records_.size(); ++slot) {
+    if (records_[slot].live && !records_[slot].running) Free(slot);
+  }
+}
+
+uint32_t RoutineScheduler::InternName(std::string_view name) {
+  if (name.empty()) return 0;
+  for (uint32_t i = 1; i < names_.size(); ++i) {
+    if (names_[i] == name) return i;
+  }
+  names_.emplace_back(name);
+  return static_cast<uint32_t>(names_.size() - 1);
+}
+
+RoutineHandle RoutineScheduler::Start(Component* owner, std::string_view name, Routine routine) {
+  uint32_t slot;
+  if (!freeSlots_.empty()) {
+    slot = freeSlots_.back();
+    freeSlots_.pop_back();
+  } else {
+    slot = static_cast<uint32_t>(records_.size());
+    records_.emplace_back();
+  }
+  Record& r = records_[slot];
+  r.handle = routine.Release();
+  r.owner = owner;
+  r.nameId = InternName(name);
+  r.generation++;
+  r.live = true;
+  r.running = false;
+  r.stopRequested = false;
+  r.handle.promise().scheduler = this;
+  r.handle.promise().slot = slot;
+  const RoutineHandle handle{slot, r.generation};
+  Resume(slot);
+  return handle;
+}
+
+void RoutineScheduler::Resume(uint32_t slot) {
+  records_[slot].running = true;
+  // The step may start other routines, which can grow records_: index afresh after it.
+  records_[slot].handle.resume();
+  Record& r = records_[slot];
+  r.running = false;
+  if (r.handle.done() || r.stopRequested) Free(slot);
+}
+
+void RoutineScheduler::Free(uint32_t slot) {
+  Record& r = records_[slot];
+  if (!r.live) return;
+  r.handle.destroy();
+  r.handle = nullptr;
+  r.live = false;
+  r.owner = nullptr;
+  r.generation++;  // every queued wait of this run is now stale
+  freeSlots_.push_back(slot);
+}
+
+bool RoutineScheduler::Current(uint32_t slot, uint32_t generation) const {
+  return slot < records_.size() && records_[slot].live && records_[slot].generation == generation;
+}
+
+void RoutineScheduler::Stop(RoutineHandle handle) {
+  if (!Current(handle.slot, handle.generation)) return;
+  Record& r = records_[handle.slot];
+  if (r.running) {
+    r.stopRequested = true;  // a routine stopping itself ends at its next wait
+  } else {
+    Free(handle.slot);
+  }
+}
+
+void RoutineScheduler::StopByName(Component* owner, std::string_view name) {
+  uint32_t id = 0;
+  for (uint32_t i = 1; i < names_.size(); ++i) {
+    if (names_[i] == name) id = i;
+  }
+  if (id == 0) return;
+  for (uint32_t slot = 0; slot < records_.size(); ++slot) {
+    const Record& r = records_[slot];
+    if (r.live && r.owner == owner && r.nameId == id) Stop({slot, r.generation});
+  }
+}
+
+void RoutineScheduler::StopAll(Component* owner) {
+  for (uint32_t slot = 0; slot < records_.size(); ++slot) {
+    const Record& r = records_[slot];
+    if (r.live && r.owner == owner) Stop({slot, r.generation});
+  }
+}
+
+bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
+  return Current(handle.slot, handle.generation) && !records_[handle.slot].stopRequested;
+}
+
+void RoutineScheduler::WaitGame(uint32_t slot, double seconds) {
+  const Record& r = records_[slot];
+  if (r.stopRequested) return;
+  gameHeap_.push_back({time_.GameTime() + std::max(0.0, seconds), seq_++, slot, r.generation});
+  std::push_heap(gameHeap_.begin(), gameHeap_.end(), Later<TimedEntry, TimedEntry>);
+}
+
+void RoutineScheduler::WaitReal(uint32_t slot, double seconds) {
+  const Record& r = records_[slot];
+  if (r.stopRequested) return;
+  realHeap_.push_back({time_.RealTime() + std::max(0.0, seconds), seq_++, slot, r.generation});
+  std::push_heap(realHeap_.begin(), realHeap_.end(), Later<TimedEntry, TimedEntry>);
+}
+
+void RoutineScheduler::WaitFrame(uint32_t slot) {
+  const Record& r = records_[slot];
+  if (!r.stopRequested) frameWaiters_.push_back({slot, r.generation});
+}
+
+void RoutineScheduler::WaitPhysicsStep(uint32_t slot) {
+  const Record& r = records_[slot];
+  if (!r.stopRequested) stepWaiters_.push_back({slot, r.generation});
+}
+
+void RoutineScheduler::ResumePhysicsStepWaiters() {
+  // Waits made while this batch runs belong to the next step.
+  stepBatch_.swap(stepWaiters_);
+  for (const Entry& e : stepBatch_) {
+    if (Current(e.slot, e.generation)) Resume(e.slot);
+  }
+  stepBatch_.clear();
+}
+
+void RoutineScheduler::ResumeDue(std::vector<TimedEntry>& heap, double now, uint64_t limit) {
+  while (!heap.empty() && heap.front().due <= now && heap.front().seq < limit) {
+    std::pop_heap(heap.begin(), heap.end(), Later<TimedEntry, TimedEntry>);
+    const TimedEntry e = heap.back();
+    heap.pop_back();
+    if (Current(e.slot, e.generation)) Resume(e.slot);
+  }
+}
+
+void RoutineScheduler::ResumeFrameWaiters() {
+  // Waits made during this phase have a sequence number past `limit`; they wait
+  // for the next frame even when their time is already due (a zero wait).
+  const uint64_t limit = seq_;
+  frameBatch_.swap(frameWaiters_);
+  for (const Entry& e : frameBatch_) {
+    if (Current(e.slot, e.generation)) Resume(e.slot);
+  }
+  frameBatch_.clear();
+  ResumeDue(gameHeap_, time_.GameTime(), limit);
+  ResumeDue(realHeap_, time_.RealTime(), limit);
+}
+
+}  // namespace platform

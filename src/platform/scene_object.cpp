@@ -1,0 +1,180 @@
+#include "platform/scene_object.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "platform/world.h"
+
+namespace platform {
+
+SceneObject::SceneObject(World& world, std::string_view name) : world_(&world), name_(name) {}
+
+SceneObject::~SceneObject() = default;
+
+// --- Active state ---------------------------------------------------------------
+
+void SceneObject::SetActive(bool active) {
+  if (activeSelf_ == active || destroyed_) return;
+  activeSelf_ = active;
+  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
+  const bool now = parentActive && activeSelf_ && !underConstruction_ && !destroyed_;
+  if (now == activeInHierarchy_) return;
+  activeInHierarchy_ = now;
+  // Call-ins may change the hierarchy again; stop as soon as this object's
+  // state is no longer the one being propagated, the nested call has done the rest.
+  for (size_t i = 0; i < components_.size(); ++i) {
+    Component& c = *components_[i];
+    if (now) {
+      world_->ComponentActivated(c);
+    } else {
+      world_->ComponentDeactivated(c);
+    }
+    if (activeInHierarchy_ != now) return;
+  }
+  for (size_t i = 0; i < children_.size(); ++i) {
+    children_[i]->UpdateActiveInHierarchy(now);
+    if (activeInHierarchy_ != now) return;
+  }
+}
+
+void SceneObject::AttachComponent(std::unique_ptr<Component> c, uint32_t callIns) {
+  c->object_ = this;
+  c->world_ = world_;
+  c->callIns_ = callIns;
+  components_.push_back(std::move(c));
+  Component& added = *components_.back();
+  world_->ComponentAttached(added);
+}
+
+// --- Hierarchy ------------------------------------------------------------------
+
+void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
+  if (parent == parent_ || parent == this) return;
+  Vec3 worldPos{}, worldScale{};
+  Quat worldRot{};
+  if (keepWorld) {
+    worldPos = Position();
+    worldRot = Rotation();
+    worldScale = LossyScale();
+  }
+  if (parent_) {
+    auto& siblings = parent_->children_;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
+  }
+  parent_ = parent;
+  if (parent_) parent_->children_.push_back(this);
+  if (keepWorld) {
+    if (parent_) {
+      const Vec3 ps = parent_->LossyScale();
+      localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
+                         ps.z != 0 ? worldScale.z / ps.z : 0);
+      localRotation_ = glm::inverse(parent_->Rotation()) * worldRot;
+      localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(worldPos, 1));
+    } else {
+      localScale_ = worldScale;
+      localRotation_ = worldRot;
+      localPosition_ = worldPos;
+    }
+  }
+  MarkTransformDirty();
+  UpdateActiveInHierarchy(parent_ ? parent_->activeInHierarchy_ : true);
+}
+
+SceneObject* SceneObject::FindChild(std::string_view name) const {
+  for (SceneObject* child : children_) {
+    if (child->name_ == name) return child;
+    if (SceneObject* found = child->FindChild(name)) return found;
+  }
+  return nullptr;
+}
+
+// --- Transform --------------------------------------------------------------------
+
+void SceneObject::MarkTransformDirty() {
+  ++version_;
+  // A dirty object's descendants are dirty already.
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  for (SceneObject* child : children_) child->MarkTransformDirty();
+}
+
+void SceneObject::UpdateWorldCache() const {
+  if (!worldDirty_) return;
+  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
+  local = glm::scale(local, localScale_);
+  if (parent_) {
+    parent_->UpdateWorldCache();
+    localToWorld_ = parent_->localToWorld_ * local;
+    worldRotation_ = parent_->worldRotation_ * localRotation_;
+  } else {
+    localToWorld_ = local;
+    worldRotation_ = localRotation_;
+  }
+  worldDirty_ = false;
+}
+
+uint64_t SceneObject::TransformVersion() const {
+  uint64_t v = version_;
+  for (const SceneObject* p = parent_; p; p = p->parent_) v += p->version_;
+  return v;
+}
+
+void SceneObject::SetLocalPosition(const Vec3& p) {
+  localPosition_ = p;
+  MarkTransformDirty();
+}
+
+void SceneObject::SetLocalRotation(const Quat& q) {
+  localRotation_ = glm::normalize(q);
+  MarkTransformDirty();
+}
+
+void SceneObject::SetLocalScale(const Vec3& s) {
+  localScale_ = s;
+  MarkTransformDirty();
+}
+
+const Mat4& SceneObject::LocalToWorld() const {
+  UpdateWorldCache();
+  return localToWorld_;
+}
+
+Vec3 SceneObject::Position() const {
+  UpdateWorldCache();
+  return Vec3(localToWorld_[3]);
+}
+
+Quat SceneObject::Rotation() const {
+  UpdateWorldCache();
+  return worldRotation_;
+}
+
+Vec3 SceneObject::LossyScale() const {
+  Vec3 s = localScale_;
+  for (const SceneObject* p = parent_; p; p = p->parent_) s *= p->localScale_;
+  return s;
+}
+
+void SceneObject::SetPosition(const Vec3& p) {
+  if (parent_) {
+    localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1));
+  } else {
+    localPosition_ = p;
+  }
+  MarkTransformDirty();
+}
+
+void SceneObject::SetRotation(const Quat& q) {
+  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+  MarkTransformDirty();
+}
+
+void SceneObject::RotateLocal(const Vec3& axis, float degrees) {
+  SetLocalRotation(localRotation_ * QuatFromAxisAngle(axis, degrees));
+}
+
+}  // namespace platform

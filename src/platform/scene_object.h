@@ -1,0 +1,165 @@
+#pragma once
+// Scene objects: a name, a tag, an active flag, an ordered list of children, a
+// transform and components. An object is active in the hierarchy when it and all
+// its ancestors are; hidden objects get no call-ins, are not drawn and their
+// colliders leave the physics world.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+
+namespace platform {
+
+class World;
+
+class SceneObject {
+ public:
+  SceneObject(const SceneObject&) = delete;
+  SceneObject& operator=(const SceneObject&) = delete;
+  ~SceneObject();
+
+  const std::string& Name() const { return name_; }
+  void SetName(std::string_view name) { name_ = name; }
+  const std::string& Tag() const { return tag_; }
+  void SetTag(std::string_view tag) { tag_ = tag; }
+  bool CompareTag(std::string_view tag) const { return tag_ == tag; }
+  World& GetWorld() const { return *world_; }
+
+  // --- Active state -------------------------------------------------------
+  bool ActiveSelf() const { return activeSelf_; }
+  bool ActiveInHierarchy() const { return activeInHierarchy_; }
+  // Runs creation, enable or disable call-ins of the affected subtree at once.
+  void SetActive(bool active);
+
+  // Survives scene switches.
+  bool KeepAcrossScenes() const { return keepAcrossScenes_; }
+  void SetKeepAcrossScenes(bool keep) { keepAcrossScenes_ = keep; }
+  bool IsDestroyed() const { return destroyed_; }
+
+  // --- Hierarchy ----------------------------------------------------------
+  SceneObject* Parent() const { return parent_; }
+  // Appends to the new parent's children; with keepWorld the world placement
+  // stays, otherwise the local values stay. Null makes it a root.
+  void SetParent(SceneObject* parent, bool keepWorld = true);
+  size_t ChildCount() const { return children_.size(); }
+  SceneObject* Child(size_t index) const { return children_.at(index); }
+  const std::vector<SceneObject*>& Children() const { return children_; }
+  // First descendant (depth first) with this name, or null.
+  SceneObject* FindChild(std::string_view name) const;
+
+  // --- Transform ------------------------------------------------------------
+  const Vec3& LocalPosition() const { return localPosition_; }
+  const Quat& LocalRotation() const { return localRotation_; }
+  const Vec3& LocalScale() const { return localScale_; }
+  Vec3 LocalEulerAngles() const { return EulerFromQuat(localRotation_); }
+  void SetLocalPosition(const Vec3& p);
+  void SetLocalRotation(const Quat& q);
+  void SetLocalEulerAngles(const Vec3& degrees) { SetLocalRotation(QuatFromEuler(degrees)); }
+  void SetLocalScale(const Vec3& s);
+
+  Vec3 Position() const;
+  Quat Rotation() const;
+  Vec3 EulerAngles() const { return EulerFromQuat(Rotation()); }
+  // Product of the scales along the chain (no shear).
+  Vec3 LossyScale() const;
+  void SetPosition(const Vec3& p);
+  void SetRotation(const Quat& q);
+  void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+
+  Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
+  Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
+  Vec3 Right() const { return Rotation() * Vec3(1, 0, 0); }
+  const Mat4& LocalToWorld() const;
+  // Turns by `degrees` about `axis` given in the object's own frame.
+  void RotateLocal(const Vec3& axis, float degrees);
+  // Bumped by every change of this object's or an ancestor's placement.
+  uint64_t TransformVersion() const;
+
+  // --- Components -----------------------------------------------------------
+  template <class T, class... Args>
+  T& AddComponent(Args&&... args);
+  template <class T>
+  T* GetComponent() const;
+  template <class T>
+  T* GetComponentInChildren(bool includeHidden = true) const;
+  template <class T>
+  void GetComponentsInChildren(std::vector<T*>& out, bool includeHidden = true) const;
+  const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
+
+ private:
+  friend class World;
+  SceneObject(World& world, std::string_view name);
+
+  void AttachComponent(std::unique_ptr<Component> c, uint32_t callIns);
+  void UpdateActiveInHierarchy(bool parentActive);
+  void MarkTransformDirty();
+  void UpdateWorldCache() const;
+
+  World* world_;
+  std::string name_;
+  std::string tag_ = "Untagged";
+  SceneObject* parent_ = nullptr;
+  std::vector<SceneObject*> children_;
+  std::vector<std::unique_ptr<Component>> components_;
+
+  Vec3 localPosition_{0, 0, 0};
+  Quat localRotation_{1, 0, 0, 0};
+  Vec3 localScale_{1, 1, 1};
+
+  // World placement, rebuilt on demand after a change up the chain.
+  mutable Mat4 localToWorld_{1.0f};
+  mutable Quat worldRotation_{1, 0, 0, 0};
+  mutable bool worldDirty_ = true;
+  mutable uint64_t version_ = 0;
+
+  uint32_t slot_ = 0;  // index in the world's object list
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool keepAcrossScenes_ = false;
+  bool destroyed_ = false;
+  bool underConstruction_ = false;
+  int sceneId_ = 0;
+};
+
+template <class T, class... Args>
+T& SceneObject::AddComponent(Args&&... args) {
+  static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
+  auto owned = std::make_unique<T>(std::forward<Args>(args)...);
+  T& ref = *owned;
+  AttachComponent(std::move(owned), Component::CallInsOf<T>());
+  return ref;
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+T* SceneObject::GetComponentInChildren(bool includeHidden) const {
+  if (!includeHidden && !activeInHierarchy_) return nullptr;
+  if (T* t = GetComponent<T>()) return t;
+  for (SceneObject* child : children_) {
+    if (T* t = child->GetComponentInChildren<T>(includeHidden)) return t;
+  }
+  return nullptr;
+}
+
+template <class T>
+void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeHidden) const {
+  if (!includeHidden && !activeInHierarchy_) return;
+  for (const auto& c : components_) {
+    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  }
+  for (SceneObject* child : children_) child->GetComponentsInChildren<T>(out, includeHidden);
+}
+
+}  // namespace platform

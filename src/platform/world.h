@@ -1,0 +1,185 @@
+#pragma once
+// The world: scene objects, clocks, the frame loop, routines, tweens, the
+// random generator, preferences, log, trace, input and the platform services.
+// Several worlds may live one after another in one process (tests).
+//
+// THE FRAME, in this order (RunFrame is the only code that runs it):
+//  1. Clocks: real time += the frame's real duration;
+//     game delta = min(real duration, 1/3 s) x time scale.
+//  2. Queued input, application events and service completions (SDK events,
+//     HTTP results) are delivered.
+//  3. First-frame call-ins of components that need them.
+//  4. Physics steps while the accumulated game time holds a step: first-frame
+//     call-ins of newcomers, physics-step call-ins, simulation, trigger
+//     contacts, then routines waiting for the physics step.
+//  5. Frame call-ins.
+//  6. Routines waiting for the next frame, for game seconds or for real
+//     seconds that are due.
+//  7. Tweens advance by the game delta; completion callbacks run here.
+//  8. Late work: the camera brain places the real camera.
+//  9. Deferred destruction; then the frame is drawn (or not, headless).
+// Inside phase 4 the current delta is the physics step length; elsewhere it is
+// the frame's game delta. What is made or shown during a phase gets its
+// first-frame, frame and physics-step call-ins from the next phase on.
+#include <cstdint>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "platform/input.h"
+#include "platform/log.h"
+#include "platform/preferences.h"
+#include "platform/random.h"
+#include "platform/routine.h"
+#include "platform/scene_object.h"
+#include "platform/template.h"
+#include "platform/time.h"
+#include "platform/trace.h"
+#include "platform/tween.h"
+
+namespace platform {
+
+// A platform service owned by the world (haptics, audio, physics, HTTP, ...).
+// Services outlive every scene object of their world.
+class WorldService {
+ public:
+  virtual ~WorldService() = default;
+};
+
+// Work the world calls at a fixed place in the frame.
+class FrameHook {
+ public:
+  virtual ~FrameHook() = default;
+  virtual void RunHook() = 0;
+};
+
+// The physics simulation of one step: follow kinematic bodies, simulate, write
+// dynamic bodies back and report new trigger overlaps through the world.
+class PhysicsStepper {
+ public:
+  virtual ~PhysicsStepper() = default;
+  virtual void Simulate(double stepSeconds) = 0;
+};
+
+class World {
+ public:
+  explicit World(uint64_t seed = 1);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  Time& Clock() { return time_; }
+  const Time& Clock() const { return time_; }
+  Random& Rng() { return random_; }
+  Trace& GetTrace() { return trace_; }
+  Log& GetLog() { return log_; }
+  Preferences& Prefs() { return prefs_; }
+  RoutineScheduler& Routines() { return routines_; }
+  TweenManager& Tweens() { return tweens_; }
+  Input& GetInput() { return input_; }
+
+  // --- Objects ----------------------------------------------------------------
+  SceneObject& CreateObject(std::string_view name, SceneObject* parent = nullptr);
+  SceneObject& Instantiate(const Template& recipe);
+  // Deferred to the end of the frame.
+  void Destroy(SceneObject& object);
+  void Destroy(Component& component);
+  // First object with this name, hidden ones included; null when none.
+  SceneObject* Find(std::string_view name) const;
+  size_t ObjectCount() const { return objects_.size(); }
+  // Root objects in creation order (for renderers and state dumps).
+  void Roots(std::vector<SceneObject*>& out) const;
+
+  // --- The frame --------------------------------------------------------------
+  void RunFrame(double realSeconds);
+  // Headless helper: `frames` frames of 1 / target frame rate each.
+  void RunFrames(int frames);
+  // Runs whole frames until at least `seconds` of real time have passed.
+  void RunSeconds(double seconds);
+
+  // Sends `a`'s components the contact with `b`, then `b`'s with `a`.
+  void DispatchTriggerContact(SceneObject& a, SceneObject& b);
+
+  // --- Application --------------------------------------------------------------
+  void RequestQuit() { quitRequested_ = true; }
+  bool QuitRequested() const { return quitRequested_; }
+
+  // --- Services and hooks -------------------------------------------------------
+  template <class T>
+  T& AddService(std::unique_ptr<T> service);
+  template <class T>
+  T* Service() const;
+  // Phase 2, in the order added.
+  void AddServicePump(FrameHook* hook) { pumps_.push_back(hook); }
+  // Phase 8, in the order added.
+  void AddLateHook(FrameHook* hook) { lateHooks_.push_back(hook); }
+  void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
+  void SetPointerRouter(PointerRouter* router) { router_ = router; }
+  void SetRenderer(FrameHook* renderer) { renderer_ = renderer; }
+
+  // Called by scene objects and components.
+  void ComponentActivated(Component& c);
+  void ComponentDeactivated(Component& c);
+  void ComponentAttached(Component& c);
+
+ private:
+  friend class SceneObject;
+  enum ListId { kFirstFrameList, kFrameList, kPhysicsList, kPointerList, kListCount };
+
+  void DeliverInput();
+  void DeliverPointer(const PointerEvent& e, bool down);
+  void RunFirstFrames();
+  void BroadcastApplication(InputKind kind);
+  void AddToList(ListId list, Component& c);
+  void RemoveFromList(ListId list, Component& c);
+  int32_t& SlotOf(ListId list, Component& c);
+  void CompactLists();
+  void ProcessDestroyQueue();
+  void DestroyNow(SceneObject& object);
+  void DestroyComponentNow(Component& c);
+  void FreeObject(SceneObject& object);
+  void FinishConstruction();
+
+  Time time_;
+  Random random_;
+  Trace trace_;
+  Log log_;
+  Preferences prefs_;
+  RoutineScheduler routines_;
+  TweenManager tweens_;
+  Input input_;
+
+  // Declared before the objects so that they outlive them.
+  std::vector<std::unique_ptr<WorldService>> services_;
+  std::vector<std::unique_ptr<SceneObject>> objects_;
+  std::vector<Component*> lists_[kListCount];
+  bool listDirty_[kListCount] = {};
+  std::vector<SceneObject*> destroyObjects_;
+  std::vector<Component*> destroyComponents_;
+  std::vector<SceneObject*> constructing_;
+  int constructionDepth_ = 0;
+
+  std::vector<FrameHook*> pumps_;
+  std::vector<FrameHook*> lateHooks_;
+  PhysicsStepper* physics_ = nullptr;
+  PointerRouter* router_ = nullptr;
+  FrameHook* renderer_ = nullptr;
+  bool quitRequested_ = false;
+};
+
+template <class T>
+T& World::AddService(std::unique_ptr<T> service) {
+  T& ref = *service;
+  services_.push_back(std::move(service));
+  return ref;
+}
+
+template <class T>
+T* World::Service() const {
+  for (const auto& s : services_) {
+    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+  }
+  return nullptr;
+}
+
+}  // namespace platform
