@@ -7,9 +7,44 @@
 namespace platform {
 
 namespace {
-// Min-heap on (due, seq): earlier first, and among equal times the older wait first.
-bool Later(const auto& a, const auto& b) { return a.due > b.due || (a.due == b.due && a.seq > b.seq); }
+// Order on (due, seq): earlier first, and among equal times the older wait first.
+template <class E>
+bool Later(const E& a, const E& b) {
+  return a.due > b.due || (a.due == b.due && a.seq > b.seq);
+}
 }  // namespace
+
+void RoutineScheduler::TimedQueue::Push(const TimedEntry& e) {
+  if (runHead == run.size() || !Later(run.back(), e)) {
+    // Drop the consumed front once it is most of the run; the capacity stays.
+    if (runHead > 64 && runHead * 2 > run.size()) {
+      run.erase(run.begin(), run.begin() + static_cast<std::ptrdiff_t>(runHead));
+      runHead = 0;
+    }
+    run.push_back(e);
+  } else {
+    heap.push_back(e);
+    std::push_heap(heap.begin(), heap.end(), Later<TimedEntry>);
+  }
+}
+
+bool RoutineScheduler::TimedQueue::PopDue(double now, uint64_t limit, TimedEntry& out) {
+  const bool haveRun = runHead < run.size();
+  const bool haveHeap = !heap.empty();
+  if (!haveRun && !haveHeap) return false;
+  const bool fromRun = haveRun && (!haveHeap || !Later(run[runHead], heap.front()));
+  const TimedEntry& next = fromRun ? run[runHead] : heap.front();
+  // Waits made during this pass (seq past `limit`) belong to the next frame.
+  if (next.due > now || next.seq >= limit) return false;
+  if (fromRun) {
+    out = run[runHead++];
+  } else {
+    std::pop_heap(heap.begin(), heap.end(), Later<TimedEntry>);
+    out = heap.back();
+    heap.pop_back();
+  }
+  return true;
+}
 
 void GameSeconds::await_suspend(co::coroutine_handle<Routine::promise_type> h) const {
   h.promise().scheduler->WaitGame(h.promise().slot, seconds);
@@ -125,15 +160,13 @@ bool RoutineScheduler::IsRunning(RoutineHandle handle) const {
 void RoutineScheduler::WaitGame(uint32_t slot, double seconds) {
   const Record& r = records_[slot];
   if (r.stopRequested) return;
-  gameHeap_.push_back({time_.GameTime() + std::max(0.0, seconds), seq_++, slot, r.generation});
-  std::push_heap(gameHeap_.begin(), gameHeap_.end(), Later<TimedEntry, TimedEntry>);
+  gameWaits_.Push({time_.GameTime() + std::max(0.0, seconds), seq_++, slot, r.generation});
 }
 
 void RoutineScheduler::WaitReal(uint32_t slot, double seconds) {
   const Record& r = records_[slot];
   if (r.stopRequested) return;
-  realHeap_.push_back({time_.RealTime() + std::max(0.0, seconds), seq_++, slot, r.generation});
-  std::push_heap(realHeap_.begin(), realHeap_.end(), Later<TimedEntry, TimedEntry>);
+  realWaits_.Push({time_.RealTime() + std::max(0.0, seconds), seq_++, slot, r.generation});
 }
 
 void RoutineScheduler::WaitFrame(uint32_t slot) {
@@ -155,11 +188,9 @@ void RoutineScheduler::ResumePhysicsStepWaiters() {
   stepBatch_.clear();
 }
 
-void RoutineScheduler::ResumeDue(std::vector<TimedEntry>& heap, double now, uint64_t limit) {
-  while (!heap.empty() && heap.front().due <= now && heap.front().seq < limit) {
-    std::pop_heap(heap.begin(), heap.end(), Later<TimedEntry, TimedEntry>);
-    const TimedEntry e = heap.back();
-    heap.pop_back();
+void RoutineScheduler::ResumeDue(TimedQueue& queue, double now, uint64_t limit) {
+  TimedEntry e;
+  while (queue.PopDue(now, limit, e)) {
     if (Current(e.slot, e.generation)) Resume(e.slot);
   }
 }
@@ -173,8 +204,8 @@ void RoutineScheduler::ResumeFrameWaiters() {
     if (Current(e.slot, e.generation)) Resume(e.slot);
   }
   frameBatch_.clear();
-  ResumeDue(gameHeap_, time_.GameTime(), limit);
-  ResumeDue(realHeap_, time_.RealTime(), limit);
+  ResumeDue(gameWaits_, time_.GameTime(), limit);
+  ResumeDue(realWaits_, time_.RealTime(), limit);
 }
 
 }  // namespace platform

@@ -147,7 +147,17 @@ class RoutineScheduler {
   void Resume(uint32_t slot);
   void Free(uint32_t slot);
   bool Current(uint32_t slot, uint32_t generation) const;
-  void ResumeDue(std::vector<TimedEntry>& heap, double now, uint64_t limit);
+  // Timed waits: a min-heap, plus a run that is already in order. Most waits
+  // end later than every wait before them (same duration, rising clock) and go
+  // to the run in O(1); only the others pay for the heap.
+  struct TimedQueue {
+    std::vector<TimedEntry> heap;
+    std::vector<TimedEntry> run;
+    size_t runHead = 0;
+    void Push(const TimedEntry& e);
+    bool PopDue(double now, uint64_t limit, TimedEntry& out);
+  };
+  void ResumeDue(TimedQueue& queue, double now, uint64_t limit);
 
   const Time& time_;
   std::vector<Record> records_;
@@ -155,7 +165,7 @@ class RoutineScheduler {
   std::vector<std::string> names_{""};
   std::vector<Entry> frameWaiters_, frameBatch_;
   std::vector<Entry> stepWaiters_, stepBatch_;
-  std::vector<TimedEntry> gameHeap_, realHeap_;
+  TimedQueue gameWaits_, realWaits_;
   uint64_t seq_ = 0;
 };
 
