@@ -35,7 +35,9 @@ bool RoutineScheduler::TimedQueue::PopDue(double now, uint64_t limit, TimedEntry
   const bool fromRun = haveRun && (!haveHeap || !Later(run[runHead], heap.front()));
   const TimedEntry& next = fromRun ? run[runHead] : heap.front();
   // Waits made during this pass (seq past `limit`) belong to the next frame.
-  if (next.due > now || next.seq >= limit) return false;
+  // The tolerance absorbs the rounding of summed frame deltas, so a 1 s wait
+  // at 60 fps ends after exactly 60 frames.
+  if (next.due > now + 1e-7 || next.seq >= limit) return false;
   if (fromRun) {
     out = run[runHead++];
   } else {
