@@ -71,9 +71,10 @@ class SnapshotPreferenceStore : public PreferenceStore {
 // happens when that cannot be done cleanly. Never returns null.
 std::unique_ptr<PreferenceStore> OpenPreferenceFile(const std::string& path, Log& log);
 
-// "$XDG_DATA_HOME/<packageId>/prefs.sqlite", or "$HOME/.local/share/<packageId>/
-// prefs.sqlite" when XDG_DATA_HOME is unset or not absolute; a relative
-// "prefs.sqlite" when neither variable helps.
+// "$XDG_DATA_HOME/<packageId>/prefs.sqlite", or "<home>/.local/share/<packageId>/
+// prefs.sqlite" when XDG_DATA_HOME is unset or not absolute (home is $HOME, else
+// the account's home folder); "<packageId>/prefs.sqlite" relative to the working
+// folder when there is no home at all.
 std::string DefaultPreferencePath(const std::string& packageId);
 
 }  // namespace platform
