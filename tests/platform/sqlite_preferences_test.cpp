@@ -404,6 +404,16 @@ TEST_F(SqlitePreferencesTest, ReadOnlyFolderKeepsTheStoredValues) {
   }
   EXPECT_EQ(ReadFile(other), "score=12\n");
 
+  // No file yet: nothing to read, nothing created.
+  const std::string missing = (dir_ / "data" / "new.sqlite").string();
+  {
+    Session s(missing);
+    ASSERT_EQ(s.captured.lines.size(), 1u);
+    EXPECT_EQ(s.captured.Count("preferences: cannot write " + missing), 1) << s.captured.lines[0];
+    EXPECT_FALSE(s.prefs.HasKey("stage"));
+  }
+  EXPECT_FALSE(fs::exists(missing));
+
   fs::permissions(dir_ / "data", fs::perms(0755));
   Session later(path_);
   EXPECT_TRUE(later.captured.lines.empty());
