@@ -163,11 +163,14 @@ void Animator::Advance(double seconds) {
       throwing_ = false;
     } else {
       throwTime_ += seconds;
-      if (!released_ && throwTime_ >= releaseSeconds_) {
+      // Frame deltas of 1/60 s add up to a hair under round times; the slack
+      // keeps a release at 0.25 s on the 15th frame, not the 16th.
+      constexpr double kSlack = 1e-9;
+      if (!released_ && throwTime_ + kSlack >= releaseSeconds_) {
         released_ = true;
         ++releases;
       }
-      if (throwTime_ >= throwSeconds_) throwing_ = false;
+      if (throwTime_ + kSlack >= throwSeconds_) throwing_ = false;
     }
   }
   const Parameter* request = Find("isThrow");
