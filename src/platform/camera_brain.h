@@ -20,6 +20,7 @@
 // Every change of the live camera is traced as `camera` with `live` (the index
 // in the camera list, or the camera object's name when it is not listed) and
 // `blend` (the seconds used, 0 for a cut).
+#include <utility>
 #include <vector>
 
 #include "platform/camera_pose.h"
@@ -34,8 +35,8 @@ class CameraBrain : public Component {
  public:
   ~CameraBrain() override;
 
-  // Real seconds for the next change of live camera; 0 cuts. A running blend
-  // keeps the time it started with.
+  // Real seconds for the next change of live camera; 0 cuts; 1 until set. A
+  // running blend keeps the time it started with.
   double DefaultBlend() const { return defaultBlend_; }
   void SetDefaultBlend(double seconds) { defaultBlend_ = seconds > 0 ? seconds : 0; }
 

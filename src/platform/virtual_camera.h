@@ -23,7 +23,7 @@ class VirtualCamera : public Component {
  public:
   ~VirtualCamera() override;
 
-  // Higher wins. Every call, even with the current value, puts this camera in
+  // Higher wins; 10 until set. Every call, even with the current value, puts this camera in
   // front of the others of equal priority (as does being enabled).
   int Priority() const { return priority_; }
   void SetPriority(int priority);
