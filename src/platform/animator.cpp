@@ -1,0 +1,204 @@
+#include "platform/animator.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/world.h"
+
+namespace platform {
+namespace {
+
+constexpr const char* kBoolNames[] = {"isRun", "isDeath", "isWalk", "isThrow", "isFeverRun", "isFever", "isReady"};
+
+std::string DanceName(int index) {
+  char name[16];
+  std::snprintf(name, sizeof name, "DANCE%02d", index);
+  return name;
+}
+
+}  // namespace
+
+const char* PoseName(AnimatorPose pose) {
+  switch (pose) {
+    case AnimatorPose::kReady: return "ready";
+    case AnimatorPose::kStand: return "stand";
+    case AnimatorPose::kRun: return "run";
+    case AnimatorPose::kFeverRun: return "fever_run";
+    case AnimatorPose::kWalk: return "walk";
+    case AnimatorPose::kThrow: return "throw";
+    case AnimatorPose::kDance: return "dance";
+    case AnimatorPose::kDeath: return "death";
+  }
+  return "stand";
+}
+
+// --- Parameters ------------------------------------------------------------------
+
+void Animator::Declare(std::string_view name, Kind kind, bool defaultValue) {
+  if (Find(name)) throw std::invalid_argument("animator parameter declared twice: " + std::string(name));
+  parameters_.push_back(Parameter{std::string(name), kind, defaultValue, defaultValue, 0});
+}
+
+void Animator::DeclareBool(std::string_view name, bool defaultValue) { Declare(name, Kind::kBool, defaultValue); }
+void Animator::DeclareTrigger(std::string_view name) { Declare(name, Kind::kTrigger, false); }
+
+void Animator::DeclareCharacterParameters() {
+  for (const char* name : kBoolNames) DeclareBool(name, false);
+  for (int i = 0; i < kDanceCount; ++i) DeclareTrigger(DanceName(i));
+  pose_ = Derive();
+}
+
+Animator::Parameter* Animator::Find(std::string_view name) {
+  for (Parameter& p : parameters_) {
+    if (p.name == name) return &p;
+  }
+  return nullptr;
+}
+
+const Animator::Parameter* Animator::Find(std::string_view name) const {
+  return const_cast<Animator*>(this)->Find(name);
+}
+
+Animator::Parameter& Animator::Require(std::string_view name, Kind kind) {
+  Parameter* p = Find(name);
+  if (!p || p->kind != kind) {
+    throw std::out_of_range(std::string(kind == Kind::kBool ? "no animator bool " : "no animator trigger ") +
+                            std::string(name));
+  }
+  return *p;
+}
+
+const Animator::Parameter& Animator::Require(std::string_view name, Kind kind) const {
+  return const_cast<Animator*>(this)->Require(name, kind);
+}
+
+bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
+
+bool Animator::GetBool(std::string_view name) const { return Require(name, Kind::kBool).value; }
+
+void Animator::SetBool(std::string_view name, bool value) {
+  Parameter& p = Require(name, Kind::kBool);
+  p.value = value;
+  if (value) p.setStamp = ++stamps_;
+}
+
+void Animator::SetTrigger(std::string_view name) {
+  Parameter& p = Require(name, Kind::kTrigger);
+  p.value = true;
+  p.setStamp = ++stamps_;
+}
+
+void Animator::ResetTrigger(std::string_view name) { Require(name, Kind::kTrigger).value = false; }
+
+bool Animator::IsTriggerSet(std::string_view name) const { return Require(name, Kind::kTrigger).value; }
+
+// The state machine reads its names leniently, so an animator with only some of
+// the character's parameters still runs; game code gets the strict accessors.
+bool Animator::Flag(std::string_view name) const {
+  const Parameter* p = Find(name);
+  return p && p->value;
+}
+
+void Animator::Rebind() {
+  for (Parameter& p : parameters_) {
+    p.value = p.defaultValue;
+    p.setStamp = 0;
+  }
+  throwServed_ = 0;
+  throwing_ = false;
+  released_ = false;
+  throwTime_ = 0;
+  dancing_ = false;
+  lastDance_ = -1;
+  pose_ = Derive();
+  poseTime_ = 0;
+}
+
+// --- Pose --------------------------------------------------------------------------
+
+void Animator::SetThrowTiming(double releaseSeconds, double throwSeconds) {
+  throwSeconds_ = std::max(throwSeconds, 0.0);
+  releaseSeconds_ = std::clamp(releaseSeconds, 0.0, throwSeconds_);
+}
+
+void Animator::ConsumeDanceTriggers() {
+  int chosen = -1;
+  uint64_t newest = 0;
+  for (int i = 0; i < kDanceCount; ++i) {
+    Parameter* p = Find(DanceName(i));
+    if (!p || p->kind != Kind::kTrigger || !p->value) continue;
+    p->value = false;
+    if (chosen < 0 || p->setStamp > newest) {
+      chosen = i;
+      newest = p->setStamp;
+    }
+  }
+  if (chosen < 0) return;
+  dancing_ = true;
+  lastDance_ = chosen;
+}
+
+AnimatorPose Animator::Derive() const {
+  if (Flag("isDeath")) return AnimatorPose::kDeath;
+  if (throwing_) return AnimatorPose::kThrow;
+  if (dancing_) return AnimatorPose::kDance;
+  if (Flag("isWalk")) return AnimatorPose::kWalk;
+  if (Flag("isRun")) return Flag("isFeverRun") ? AnimatorPose::kFeverRun : AnimatorPose::kRun;
+  if (Flag("isReady")) return AnimatorPose::kReady;
+  return AnimatorPose::kStand;
+}
+
+void Animator::Advance(double seconds) {
+  const int danceBefore = lastDance_;
+  const bool wasDancing = dancing_;
+  ConsumeDanceTriggers();
+  const bool danceChanged = dancing_ && (!wasDancing || lastDance_ != danceBefore);
+  bool throwStarted = false;
+
+  const bool death = Flag("isDeath");
+  int releases = 0;
+  if (throwing_) {
+    if (death) {
+      throwing_ = false;
+    } else {
+      throwTime_ += seconds;
+      // Frame deltas of 1/60 s add up to a hair under round times; the slack
+      // keeps a release at 0.25 s on the 15th frame, not the 16th.
+      constexpr double kSlack = 1e-9;
+      if (!released_ && throwTime_ + kSlack >= releaseSeconds_) {
+        released_ = true;
+        ++releases;
+      }
+      if (throwTime_ + kSlack >= throwSeconds_) throwing_ = false;
+    }
+  }
+  const Parameter* request = Find("isThrow");
+  if (!throwing_ && !death && request && request->value && request->setStamp > throwServed_) {
+    throwServed_ = request->setStamp;
+    throwing_ = true;
+    throwTime_ = 0;
+    released_ = releaseSeconds_ <= 0;
+    if (released_) ++releases;
+    throwStarted = true;
+  }
+
+  const AnimatorPose next = Derive();
+  // A new throw or another dance starts its pose afresh even from the same pose.
+  const bool restart = (next == AnimatorPose::kThrow && throwStarted) || (next == AnimatorPose::kDance && danceChanged);
+  if (next != pose_ || restart) {
+    pose_ = next;
+    poseTime_ = 0;
+  } else {
+    poseTime_ += seconds;
+  }
+
+  // Last, so that the callback sees the throw pose and may set parameters.
+  for (int i = 0; i < releases; ++i) {
+    if (onRelease_) onRelease_();
+  }
+}
+
+void Animator::OnFrame() { Advance(GetWorld().Clock().FrameDelta()); }
+
+}  // namespace platform
