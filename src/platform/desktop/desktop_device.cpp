@@ -1,0 +1,58 @@
+#include "platform/desktop/desktop_device.h"
+
+#include <openssl/evp.h>
+#include <unistd.h>
+
+#include <climits>
+#include <fstream>
+
+namespace platform {
+
+namespace {
+std::string Trimmed(const std::string& line) {
+  const size_t begin = line.find_first_not_of(" \t\r\n");
+  if (begin == std::string::npos) return {};
+  const size_t end = line.find_last_not_of(" \t\r\n");
+  return line.substr(begin, end - begin + 1);
+}
+
+std::string FirstLine(const std::string& path) {
+  std::ifstream in(path);
+  std::string line;
+  if (!in || !std::getline(in, line)) return {};
+  return Trimmed(line);
+}
+
+std::string HostName() {
+  char name[HOST_NAME_MAX + 1] = {};
+  if (gethostname(name, sizeof(name) - 1) != 0) return "localhost";
+  return name;
+}
+
+std::string MachineId(const std::vector<std::string>& files) {
+  for (const std::string& path : files) {
+    std::string id = FirstLine(path);
+    if (!id.empty()) return id;
+  }
+  return HostName();
+}
+}  // namespace
+
+std::string Sha256Hex(const std::string& text) {
+  unsigned char digest[EVP_MAX_MD_SIZE];
+  unsigned int length = 0;
+  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string hex;
+  hex.reserve(length * 2);
+  for (unsigned int i = 0; i < length; ++i) {
+    hex += kHex[digest[i] >> 4];
+    hex += kHex[digest[i] & 0xF];
+  }
+  return hex;
+}
+
+DesktopDevice::DesktopDevice(std::string packageId, std::vector<std::string> machineIdFiles)
+    : packageId_(std::move(packageId)), deviceId_(Sha256Hex(MachineId(machineIdFiles) + ":" + packageId_)) {}
+
+}  // namespace platform
