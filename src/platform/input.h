@@ -16,6 +16,9 @@ struct PointerEvent {
   int pointerId = 0;
   Vec2 position{0, 0};  // canvas units
   double time = 0;      // real seconds when it happened
+  // A release the world makes itself (the window lost focus), not a lift of
+  // the finger: it lets go of what the pointer held but clicks nothing.
+  bool cancelled = false;
 };
 
 enum class InputKind : uint8_t { PointerDown, PointerUp, Key, Pause, Resume, FocusLost, FocusGained, Quit };

@@ -308,7 +308,7 @@ void World::DeliverInput() {
       case InputKind::FocusLost: {
         // No run may go on unseen: every held pointer is let go first.
         const std::vector<int> held = input_.held_;
-        for (int id : held) DeliverPointer({id, Vec2(0, 0), e.time}, false);
+        for (int id : held) DeliverPointer({id, Vec2(0, 0), e.time, true}, false);
         BroadcastApplication(e.kind);
         break;
       }
