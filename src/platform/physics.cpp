@@ -14,6 +14,11 @@ void Rigidbody::OnEnable() {
   if (PhysicsWorld* p = Physics()) {
     registered_ = true;
     p->BodyEnabled(*this);
+    // A body shown again goes on with the motion it had when hidden.
+    if (p->Simulates(*this) && (velocity_ != Vec3(0) || angularVelocity_ != Vec3(0))) {
+      p->SetVelocity(*this, velocity_);
+      p->SetAngularVelocity(*this, angularVelocity_);
+    }
   }
 }
 

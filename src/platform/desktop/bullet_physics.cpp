@@ -334,7 +334,11 @@ class BulletPhysics final : public PhysicsWorld {
     e.dirty = false;
     if (e.Dynamic()) {
       for (Member* m : e.members) LeaveGroup(*m);
-      if (!e.rigid) BuildDynamic(e);
+      if (!e.rigid) {
+        BuildDynamic(e);
+      } else if (e.parts != e.members) {
+        RebuildDynamic(e);
+      }
     } else {
       RemoveDynamic(e);
       for (Member* m : e.members) {
