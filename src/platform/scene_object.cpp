@@ -95,11 +95,16 @@ SceneObject* SceneObject::FindChild(std::string_view name) const {
 // --- Transform --------------------------------------------------------------------
 
 void SceneObject::MarkTransformDirty() {
+  ++localVersion_;
+  MarkWorldDirty();
+}
+
+void SceneObject::MarkWorldDirty() {
   ++version_;
   // A dirty object's descendants are dirty already.
   if (worldDirty_) return;
   worldDirty_ = true;
-  for (SceneObject* child : children_) child->MarkTransformDirty();
+  for (SceneObject* child : children_) child->MarkWorldDirty();
 }
 
 void SceneObject::UpdateWorldCache() const {

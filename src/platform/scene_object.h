@@ -79,6 +79,9 @@ class SceneObject {
   void RotateLocal(const Vec3& axis, float degrees);
   // Bumped by every change of this object's or an ancestor's placement.
   uint64_t TransformVersion() const;
+  // Bumped only when this object's own local placement or its parent changes,
+  // not when an ancestor moves (physics uses it to keep spinning groups cheap).
+  uint64_t LocalVersion() const { return localVersion_; }
 
   // --- Components -----------------------------------------------------------
   template <class T, class... Args>
@@ -98,6 +101,7 @@ class SceneObject {
   void AttachComponent(std::unique_ptr<Component> c, uint32_t callIns);
   void UpdateActiveInHierarchy(bool parentActive);
   void MarkTransformDirty();
+  void MarkWorldDirty();
   void UpdateWorldCache() const;
 
   World* world_;
@@ -116,6 +120,7 @@ class SceneObject {
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool worldDirty_ = true;
   mutable uint64_t version_ = 0;
+  uint64_t localVersion_ = 0;
 
   uint32_t slot_ = 0;  // index in the world's object list
   bool activeSelf_ = true;

@@ -1,0 +1,722 @@
+// Bullet backend of PhysicsWorld (single precision).
+//
+// Layout. A shown course holds about a thousand kinematic trigger blocks, all
+// turning with their pattern every step; one Bullet object per block means a
+// thousand transform and broadphase updates a step (measured at 218 us for 400
+// blocks). Instead, kinematic and static colliders are grouped by their moving
+// ancestor: the ancestor whose parent is a root (for a block: its pattern, the
+// child of the course container). A group is one kinematic Bullet object with a
+// compound shape whose children sit in the ancestor's rigid frame, so a spinning
+// pattern costs one transform a step and the compound's own tree finds the few
+// blocks near the character. A group is rebuilt only when its layout changes:
+// a member shown, hidden or turned dynamic, a local placement below the ancestor
+// edited (LocalVersion along the chain), the ancestor's scale changed or the
+// ancestor re-parented. Triggers and solids of one ancestor form two groups, so
+// triggers never push. Dynamic bodies are single Bullet rigid bodies. Hidden
+// patterns have no members at all, so the 700 pooled copies cost nothing.
+//
+// Limits of that choice: colliders of one group are not tested against each
+// other (their placement is fixed by the hierarchy; for blocks of one wall no
+// contact between them matters), and a dynamic body mixing trigger and solid
+// colliders pushes with all of them.
+//
+// Contacts. After each step the manifolds are read (points within
+// kTouchTolerance only), each point is traced to its two colliders through the
+// compound child index, and pairs that began this step are dispatched in a
+// stable order, outside Bullet.
+//
+// Index: [Types] [Service] [Members and groups] [Dynamic bodies] [Step]
+#include "platform/desktop/bullet_physics.h"
+
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/scene_object.h"
+
+namespace platform {
+namespace {
+
+// A manifold point farther apart than this (metres) is not a touch: Bullet keeps
+// points up to its breaking threshold (about 0.02) before objects really meet.
+constexpr float kTouchTolerance = 1e-3f;
+constexpr float kGravity = -9.81f;
+// Every simulated object meets every other; without explicit values kinematic
+// bodies land in the static group, which never meets another kinematic one.
+constexpr int kCollideGroup = btBroadphaseProxy::DefaultFilter;
+constexpr int kCollideMask = btBroadphaseProxy::AllFilter;
+
+btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
+btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
+Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
+Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
+
+btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
+}
+btScalar AverageFriction(const btCollisionObject* a, const btCollisionObject* b) {
+  return (a->getFriction() + b->getFriction()) * btScalar(0.5);
+}
+
+// The moving ancestor of `o`: the ancestor whose parent is a root, or `o`
+// itself when it is a root or a root's child.
+SceneObject* AnchorOf(SceneObject* o) {
+  while (o->Parent() && o->Parent()->Parent()) o = o->Parent();
+  return o;
+}
+
+// [Types] ---------------------------------------------------------------------------
+
+struct Entity;
+struct Member;
+
+// Something that owns one Bullet object: a group or a dynamic body. Compound
+// child i of its shape is parts[i].
+struct Carrier {
+  std::vector<Member*> parts;
+  bool compound = false;
+  Member* PartAt(int index) const {
+    if (!compound) return parts.empty() ? nullptr : parts[0];
+    return index >= 0 && index < static_cast<int>(parts.size()) ? parts[index] : nullptr;
+  }
+};
+
+struct Member {
+  Collider* collider = nullptr;
+  Entity* entity = nullptr;
+  uint32_t serial = 0;
+  struct Group* group = nullptr;
+  std::unique_ptr<btCollisionShape> shape;
+  Vec3 shapeScale{0, 0, 0};
+  uint64_t chainVersion = 0;
+  btTransform child = btTransform::getIdentity();
+};
+
+struct Group : Carrier {
+  SceneObject* anchor = nullptr;
+  bool trigger = false;
+  bool dirty = true;
+  bool inWorld = false;
+  size_t activeSlot = SIZE_MAX;
+  Vec3 anchorScale{1, 1, 1};
+  std::unique_ptr<btCompoundShape> compoundShape;
+  std::unique_ptr<btRigidBody> object;
+};
+
+struct Entity : Carrier {
+  SceneObject* object = nullptr;
+  Rigidbody* body = nullptr;          // the enabled Rigidbody, if any
+  std::vector<Member*> members;       // enabled colliders of the object
+  bool dirty = true;
+  bool queued = false;  // in the service's list of entities to refresh
+  // While dynamic:
+  std::unique_ptr<btRigidBody> rigid;
+  std::unique_ptr<btCollisionShape> ownShape;  // compound or placeholder
+  uint64_t writtenVersion = 0;
+  size_t dynamicSlot = SIZE_MAX;
+  bool Dynamic() const { return body && !body->IsKinematic(); }
+};
+
+struct GroupKey {
+  const SceneObject* anchor;
+  bool trigger;
+  bool operator==(const GroupKey&) const = default;
+};
+struct GroupKeyHash {
+  size_t operator()(const GroupKey& k) const { return std::hash<const void*>()(k.anchor) * 2 + k.trigger; }
+};
+
+std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale) {
+  const Vec3 s = glm::abs(scale);
+  switch (c.GetShape()) {
+    case Collider::Shape::Sphere:
+      return std::make_unique<btSphereShape>(c.Radius() * std::max({s.x, s.y, s.z}));
+    case Collider::Shape::Capsule: {
+      const int axis = static_cast<int>(c.CapsuleAxis());
+      const float along = s[axis];
+      const float across = std::max(s[(axis + 1) % 3], s[(axis + 2) % 3]);
+      const float r = c.Radius() * across;
+      const float h = std::max(0.0f, c.Height() * along - 2 * r);
+      if (axis == 0) return std::make_unique<btCapsuleShapeX>(r, h);
+      if (axis == 2) return std::make_unique<btCapsuleShapeZ>(r, h);
+      return std::make_unique<btCapsuleShape>(r, h);
+    }
+    case Collider::Shape::Box:
+      break;
+  }
+  const Vec3 half = c.Size() * s * 0.5f;
+  auto box = std::make_unique<btBoxShape>(ToBt(half));
+  // The margin lies inside the box; keep it smaller than thin boxes.
+  const float smallest = std::min({half.x, half.y, half.z});
+  box->setMargin(std::min(0.04f, smallest * 0.5f));
+  return box;
+}
+
+bool IsIdentity(const btTransform& t) {
+  return t.getOrigin().length2() < 1e-12f && std::fabs(std::fabs(t.getRotation().w()) - 1) < 1e-6f;
+}
+
+// [Service] --------------------------------------------------------------------------
+
+class BulletPhysics final : public PhysicsWorld {
+ public:
+  BulletPhysics(World& world, const PhysicsSettings& settings)
+      : world_(world),
+        settings_(settings),
+        dispatcher_(&config_),
+        dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
+    dynamics_.setGravity(btVector3(0, kGravity, 0));
+    gCalculateCombinedRestitutionCallback = &AverageRestitution;
+    gCalculateCombinedFrictionCallback = &AverageFriction;
+  }
+
+  ~BulletPhysics() override {
+    // Bullet objects leave the world before their shapes go.
+    for (auto& [key, g] : groups_) {
+      if (g->inWorld) dynamics_.removeRigidBody(g->object.get());
+    }
+    for (auto& [obj, e] : entities_) {
+      if (e->rigid) dynamics_.removeRigidBody(e->rigid.get());
+    }
+  }
+
+  void ColliderEnabled(Collider& c) override {
+    Entity& e = EntityOf(c.Object());
+    auto owned = std::make_unique<Member>();
+    Member* m = owned.get();
+    m->collider = &c;
+    m->entity = &e;
+    m->serial = ++serials_;
+    members_[&c] = std::move(owned);
+    e.members.push_back(m);
+    MarkDirty(e);
+  }
+
+  void ColliderDisabled(Collider& c) override {
+    auto it = members_.find(&c);
+    if (it == members_.end()) return;
+    Member* m = it->second.get();
+    Entity& e = *m->entity;
+    Refresh(e);  // settle pending changes before the member goes
+    LeaveGroup(*m);
+    e.members.erase(std::find(e.members.begin(), e.members.end(), m));
+    if (e.rigid) RebuildDynamic(e);
+    ForgetPairs(m->serial);
+    members_.erase(it);
+    DropIfUnused(e);
+  }
+
+  void ColliderChanged(Collider& c) override {
+    auto it = members_.find(&c);
+    if (it == members_.end()) return;
+    Member& m = *it->second;
+    Entity& e = *m.entity;
+    Refresh(e);
+    if (e.rigid) {
+      // The shape is rebuilt only once Bullet has let go of the body.
+      const btVector3 v = e.rigid->getLinearVelocity();
+      const btVector3 w = e.rigid->getAngularVelocity();
+      RemoveDynamic(e);
+      m.shape.reset();
+      BuildDynamic(e);
+      e.rigid->setLinearVelocity(v);
+      e.rigid->setAngularVelocity(w);
+      return;
+    }
+    LeaveGroup(m);
+    m.shape.reset();
+    MarkDirty(e);
+  }
+
+  void BodyEnabled(Rigidbody& b) override {
+    Entity& e = EntityOf(b.Object());
+    e.body = &b;
+    MarkDirty(e);
+  }
+
+  void BodyDisabled(Rigidbody& b) override {
+    auto it = entities_.find(&b.Object());
+    if (it == entities_.end()) return;
+    Entity& e = *it->second;
+    RemoveDynamic(e);
+    e.body = nullptr;
+    MarkDirty(e);
+    Refresh(e);
+    DropIfUnused(e);
+  }
+
+  void BodyChanged(Rigidbody& b) override {
+    auto it = entities_.find(&b.Object());
+    if (it == entities_.end()) return;
+    Entity& e = *it->second;
+    if (e.rigid) {
+      const btVector3 v = e.rigid->getLinearVelocity();
+      const btVector3 w = e.rigid->getAngularVelocity();
+      RemoveDynamic(e);
+      MarkDirty(e);
+      Refresh(e);
+      if (e.rigid) {
+        e.rigid->setLinearVelocity(v);
+        e.rigid->setAngularVelocity(w);
+      }
+      return;
+    }
+    MarkDirty(e);
+    Refresh(e);
+  }
+
+  bool Simulates(const Rigidbody& b) const override {
+    auto it = entities_.find(&b.Object());
+    return it != entities_.end() && it->second->body == &b && !b.IsKinematic();
+  }
+
+  Vec3 Velocity(const Rigidbody& b) const override {
+    btRigidBody* r = RigidOf(b);
+    return r ? FromBt(r->getLinearVelocity()) : Vec3(0);
+  }
+  void SetVelocity(Rigidbody& b, const Vec3& v) override {
+    if (btRigidBody* r = RigidOf(b)) r->setLinearVelocity(ToBt(v));
+  }
+  Vec3 AngularVelocity(const Rigidbody& b) const override {
+    btRigidBody* r = RigidOf(b);
+    return r ? FromBt(r->getAngularVelocity()) : Vec3(0);
+  }
+  void SetAngularVelocity(Rigidbody& b, const Vec3& w) override {
+    if (btRigidBody* r = RigidOf(b)) r->setAngularVelocity(ToBt(w));
+  }
+  void ApplyAngularImpulse(Rigidbody& b, const Vec3& impulse) override {
+    if (btRigidBody* r = RigidOf(b)) r->applyTorqueImpulse(ToBt(impulse));
+  }
+  void ApplyTorque(Rigidbody& b, const Vec3& torque) override {
+    if (btRigidBody* r = RigidOf(b)) r->applyTorque(ToBt(torque));
+  }
+
+  size_t ColliderCount() const override {
+    size_t n = 0;
+    for (const Group* g : activeGroups_) n += g->inWorld ? g->parts.size() : 0;
+    for (const Entity* e : dynamicList_) n += e->parts.size();
+    return n;
+  }
+
+  void Simulate(double stepSeconds) override;
+
+ private:
+  // [Members and groups] -------------------------------------------------------------
+  Entity& EntityOf(SceneObject& o) {
+    auto& slot = entities_[&o];
+    if (!slot) {
+      slot = std::make_unique<Entity>();
+      slot->object = &o;
+    }
+    return *slot;
+  }
+
+  void MarkDirty(Entity& e) {
+    e.dirty = true;
+    if (e.queued) return;
+    e.queued = true;
+    dirtyEntities_.push_back(&e);
+  }
+
+  void DropIfUnused(Entity& e) {
+    if (e.body || !e.members.empty()) return;
+    if (e.queued) dirtyEntities_.erase(std::find(dirtyEntities_.begin(), dirtyEntities_.end(), &e));
+    entities_.erase(e.object);
+  }
+
+  // Brings an entity's Bullet side in line with its components.
+  void Refresh(Entity& e) {
+    if (!e.dirty) return;
+    e.dirty = false;
+    if (e.Dynamic()) {
+      for (Member* m : e.members) LeaveGroup(*m);
+      if (!e.rigid) {
+        BuildDynamic(e);
+      } else if (e.parts != e.members) {
+        RebuildDynamic(e);
+      }
+    } else {
+      RemoveDynamic(e);
+      for (Member* m : e.members) {
+        if (!m->group) JoinGroup(*m);
+      }
+    }
+  }
+
+  void RefreshAll() {
+    // Refreshing never dirties another entity, so one pass settles everything.
+    std::vector<Entity*> batch;
+    batch.swap(dirtyEntities_);
+    for (Entity* e : batch) {
+      e->queued = false;
+      Refresh(*e);
+    }
+  }
+
+  uint64_t ChainVersion(const Member& m, const SceneObject* anchor) const {
+    uint64_t v = 0;
+    for (const SceneObject* o = &m.collider->Object(); o && o != anchor; o = o->Parent()) v += o->LocalVersion();
+    return v;
+  }
+
+  void JoinGroup(Member& m) {
+    SceneObject* object = &m.collider->Object();
+    SceneObject* anchor = settings_.groupByMovingAncestor ? AnchorOf(object) : object;
+    const GroupKey key{anchor, m.collider->IsTrigger()};
+    auto& slot = groups_[key];
+    if (!slot) {
+      slot = std::make_unique<Group>();
+      slot->anchor = anchor;
+      slot->trigger = key.trigger;
+    }
+    Group& g = *slot;
+    g.parts.push_back(&m);
+    m.group = &g;
+    MarkGroupDirty(g);
+  }
+
+  void LeaveGroup(Member& m) {
+    Group* g = m.group;
+    if (!g) return;
+    g->parts.erase(std::find(g->parts.begin(), g->parts.end(), &m));
+    m.group = nullptr;
+    // Out of Bullet at once: the member's shape may go before the next step
+    // rebuilds the group's compound.
+    if (g->inWorld) {
+      dynamics_.removeRigidBody(g->object.get());
+      g->inWorld = false;
+    }
+    MarkGroupDirty(*g);
+  }
+
+  void MarkGroupDirty(Group& g) {
+    g.dirty = true;
+    if (g.activeSlot == SIZE_MAX) {
+      g.activeSlot = activeGroups_.size();
+      activeGroups_.push_back(&g);
+    }
+  }
+
+  // Takes the group out of Bullet, re-lays its shape from the members' current
+  // placement and puts it back; an empty group is deleted.
+  void RebuildGroup(Group& g) {
+    g.dirty = false;
+    if (g.inWorld) {
+      dynamics_.removeRigidBody(g.object.get());
+      g.inWorld = false;
+    }
+    if (g.parts.empty()) {
+      const size_t slot = g.activeSlot;
+      activeGroups_[slot] = activeGroups_.back();
+      activeGroups_[slot]->activeSlot = slot;
+      activeGroups_.pop_back();
+      groups_.erase(GroupKey{g.anchor, g.trigger});
+      return;
+    }
+    const Vec3 anchorPos = g.anchor->Position();
+    const Quat anchorRotInv = glm::inverse(g.anchor->Rotation());
+    g.anchorScale = g.anchor->LossyScale();
+    float bounce = 0, friction = 0;
+    for (Member* m : g.parts) {
+      SceneObject& o = m->collider->Object();
+      const Vec3 scale = o.LossyScale();
+      if (!m->shape || scale != m->shapeScale) {
+        m->shape = MakeShape(*m->collider, scale);
+        m->shapeScale = scale;
+      }
+      const Vec3 centre = Vec3(o.LocalToWorld() * Vec4(m->collider->Center(), 1));
+      m->child = btTransform(ToBt(anchorRotInv * o.Rotation()), ToBt(anchorRotInv * (centre - anchorPos)));
+      m->chainVersion = ChainVersion(*m, g.anchor);
+      bounce = std::max(bounce, m->collider->Bounciness());
+      friction = std::max(friction, m->collider->Friction());
+    }
+    btCollisionShape* shape = nullptr;
+    g.compound = !(g.parts.size() == 1 && IsIdentity(g.parts[0]->child));
+    if (g.compound) {
+      auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(g.parts.size()));
+      for (Member* m : g.parts) compound->addChildShape(m->child, m->shape.get());
+      shape = compound.get();
+      // The old compound may only go once Bullet has let go of it.
+      g.compoundShape = std::move(compound);
+    } else {
+      shape = g.parts[0]->shape.get();
+      g.compoundShape.reset();
+    }
+    if (!g.object) {
+      btRigidBody::btRigidBodyConstructionInfo info(0, nullptr, shape);
+      g.object = std::make_unique<btRigidBody>(info);
+      g.object->setUserPointer(static_cast<Carrier*>(&g));
+      g.object->setActivationState(DISABLE_DEACTIVATION);
+    }
+    g.object->setCollisionShape(shape);
+    int flags = btCollisionObject::CF_KINEMATIC_OBJECT;
+    if (g.trigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+    g.object->setCollisionFlags(flags);
+    g.object->setRestitution(bounce);
+    g.object->setFriction(friction);
+    const btTransform pose = AnchorPose(g);
+    g.object->setWorldTransform(pose);
+    g.object->setInterpolationWorldTransform(pose);
+    dynamics_.addRigidBody(g.object.get(), kCollideGroup, kCollideMask);
+    g.inWorld = true;
+  }
+
+  btTransform AnchorPose(const Group& g) const {
+    const btTransform anchor(ToBt(g.anchor->Rotation()), ToBt(g.anchor->Position()));
+    return g.compound ? anchor : anchor * g.parts[0]->child;
+  }
+
+  // Finds layout changes inside the shown groups, then moves every group to its
+  // anchor's current pose.
+  void FollowKinematic() {
+    std::vector<Member*> moved;
+    for (Group* g : activeGroups_) {
+      if (g->dirty) continue;
+      if (AnchorOf(g->anchor) != g->anchor && settings_.groupByMovingAncestor) {
+        moved.insert(moved.end(), g->parts.begin(), g->parts.end());
+        continue;
+      }
+      if (g->anchor->LossyScale() != g->anchorScale) {
+        g->dirty = true;
+        continue;
+      }
+      for (Member* m : g->parts) {
+        if (ChainVersion(*m, g->anchor) == m->chainVersion) continue;
+        if (settings_.groupByMovingAncestor && AnchorOf(&m->collider->Object()) != g->anchor) {
+          moved.push_back(m);
+        } else {
+          g->dirty = true;
+          break;
+        }
+      }
+    }
+    for (Member* m : moved) {
+      LeaveGroup(*m);
+      JoinGroup(*m);
+    }
+    // Rebuilding may delete empty groups from the list; walk it by index.
+    for (size_t i = 0; i < activeGroups_.size();) {
+      Group* g = activeGroups_[i];
+      if (g->dirty) {
+        RebuildGroup(*g);
+        if (i < activeGroups_.size() && activeGroups_[i] != g) continue;
+      } else {
+        g->object->setWorldTransform(AnchorPose(*g));
+      }
+      ++i;
+    }
+  }
+
+  // [Dynamic bodies] -------------------------------------------------------------------
+  btRigidBody* RigidOf(const Rigidbody& b) const {
+    auto it = entities_.find(&b.Object());
+    if (it == entities_.end() || it->second->body != &b) return nullptr;
+    Entity& e = *it->second;
+    const_cast<BulletPhysics*>(this)->Refresh(e);
+    return e.rigid.get();
+  }
+
+  void BuildDynamic(Entity& e) {
+    const Rigidbody& b = *e.body;
+    SceneObject& o = *e.object;
+    e.parts = e.members;
+    btCollisionShape* shape = nullptr;
+    float bounce = 0, friction = 0;
+    bool solid = false;
+    const Vec3 scale = o.LossyScale();
+    for (Member* m : e.parts) {
+      if (!m->shape || scale != m->shapeScale) {
+        m->shape = MakeShape(*m->collider, scale);
+        m->shapeScale = scale;
+      }
+      m->child = btTransform(btQuaternion::getIdentity(), ToBt(m->collider->Center() * scale));
+      bounce = std::max(bounce, m->collider->Bounciness());
+      friction = std::max(friction, m->collider->Friction());
+      solid = solid || !m->collider->IsTrigger();
+    }
+    e.compound = false;
+    if (e.parts.empty()) {
+      // No collider: it still falls and turns, and meets nothing.
+      e.ownShape = std::make_unique<btSphereShape>(0.5f);
+      shape = e.ownShape.get();
+    } else if (e.parts.size() == 1 && IsIdentity(e.parts[0]->child)) {
+      e.ownShape.reset();
+      shape = e.parts[0]->shape.get();
+    } else {
+      auto compound = std::make_unique<btCompoundShape>(true, static_cast<int>(e.parts.size()));
+      for (Member* m : e.parts) compound->addChildShape(m->child, m->shape.get());
+      shape = compound.get();
+      e.ownShape = std::move(compound);
+      e.compound = true;
+    }
+    btVector3 inertia(0, 0, 0);
+    shape->calculateLocalInertia(b.Mass(), inertia);
+    btRigidBody::btRigidBodyConstructionInfo info(b.Mass(), nullptr, shape, inertia);
+    info.m_restitution = bounce;
+    info.m_friction = friction;
+    const btTransform pose(ToBt(o.Rotation()), ToBt(o.Position()));
+    info.m_startWorldTransform = pose;
+    e.rigid = std::make_unique<btRigidBody>(info);
+    e.rigid->setUserPointer(static_cast<Carrier*>(&e));
+    e.rigid->setInterpolationWorldTransform(pose);
+    e.rigid->setActivationState(DISABLE_DEACTIVATION);
+    if (!solid) e.rigid->setCollisionFlags(e.rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    if (!b.UseGravity()) e.rigid->setFlags(e.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
+    dynamics_.addRigidBody(e.rigid.get(), e.parts.empty() ? 0 : kCollideGroup, e.parts.empty() ? 0 : kCollideMask);
+    if (!b.UseGravity()) e.rigid->setGravity(btVector3(0, 0, 0));
+    e.writtenVersion = o.TransformVersion();
+    e.dynamicSlot = dynamicList_.size();
+    dynamicList_.push_back(&e);
+  }
+
+  // Rebuilds a dynamic body's shape after its colliders changed, keeping its motion.
+  void RebuildDynamic(Entity& e) {
+    const btVector3 v = e.rigid->getLinearVelocity();
+    const btVector3 w = e.rigid->getAngularVelocity();
+    RemoveDynamic(e);
+    BuildDynamic(e);
+    e.rigid->setLinearVelocity(v);
+    e.rigid->setAngularVelocity(w);
+  }
+
+  void RemoveDynamic(Entity& e) {
+    if (!e.rigid) return;
+    dynamics_.removeRigidBody(e.rigid.get());
+    e.rigid.reset();
+    e.ownShape.reset();
+    e.parts.clear();
+    const size_t slot = e.dynamicSlot;
+    dynamicList_[slot] = dynamicList_.back();
+    dynamicList_[slot]->dynamicSlot = slot;
+    dynamicList_.pop_back();
+    e.dynamicSlot = SIZE_MAX;
+  }
+
+  // Game code moved a dynamic body's object since the last write-back.
+  void FollowTeleports() {
+    for (Entity* e : dynamicList_) {
+      const uint64_t v = e->object->TransformVersion();
+      if (v == e->writtenVersion) continue;
+      const btTransform pose(ToBt(e->object->Rotation()), ToBt(e->object->Position()));
+      e->rigid->setWorldTransform(pose);
+      e->rigid->setInterpolationWorldTransform(pose);
+      dynamics_.updateSingleAabb(e->rigid.get());
+      e->writtenVersion = v;
+    }
+  }
+
+  void WriteBack() {
+    for (Entity* e : dynamicList_) {
+      const btTransform& t = e->rigid->getWorldTransform();
+      e->object->SetPosition(FromBt(t.getOrigin()));
+      e->object->SetRotation(FromBt(t.getRotation()));
+      e->writtenVersion = e->object->TransformVersion();
+    }
+  }
+
+  // [Step] ------------------------------------------------------------------------------
+  static uint64_t PairKey(const Member& a, const Member& b) {
+    const uint32_t lo = std::min(a.serial, b.serial), hi = std::max(a.serial, b.serial);
+    return (static_cast<uint64_t>(lo) << 32) | hi;
+  }
+
+  void ForgetPairs(uint32_t serial) {
+    overlapping_.erase(std::remove_if(overlapping_.begin(), overlapping_.end(),
+                                      [serial](uint64_t k) {
+                                        return static_cast<uint32_t>(k >> 32) == serial ||
+                                               static_cast<uint32_t>(k) == serial;
+                                      }),
+                       overlapping_.end());
+  }
+
+  void CollectContacts();
+
+  World& world_;
+  PhysicsSettings settings_;
+  btDefaultCollisionConfiguration config_;
+  btCollisionDispatcher dispatcher_;
+  btDbvtBroadphase broadphase_;
+  btSequentialImpulseConstraintSolver solver_;
+  btDiscreteDynamicsWorld dynamics_;
+
+  std::unordered_map<const Collider*, std::unique_ptr<Member>> members_;
+  std::unordered_map<const SceneObject*, std::unique_ptr<Entity>> entities_;
+  std::unordered_map<GroupKey, std::unique_ptr<Group>, GroupKeyHash> groups_;
+  std::vector<Group*> activeGroups_;
+  std::vector<Entity*> dynamicList_;
+  std::vector<Entity*> dirtyEntities_;
+  uint32_t serials_ = 0;
+  // Sorted keys of the trigger pairs that overlapped after the last step.
+  std::vector<uint64_t> overlapping_;
+  struct Touch {
+    uint64_t key;
+    Member* a;
+    Member* b;
+  };
+  std::vector<Touch> touches_;
+};
+
+void BulletPhysics::Simulate(double stepSeconds) {
+  RefreshAll();
+  FollowKinematic();
+  FollowTeleports();
+  dynamics_.stepSimulation(static_cast<btScalar>(stepSeconds), 0);
+  WriteBack();
+  CollectContacts();
+}
+
+void BulletPhysics::CollectContacts() {
+  touches_.clear();
+  const int manifolds = dispatcher_.getNumManifolds();
+  for (int i = 0; i < manifolds; ++i) {
+    const btPersistentManifold* m = dispatcher_.getManifoldByIndexInternal(i);
+    const auto* ca = static_cast<const Carrier*>(m->getBody0()->getUserPointer());
+    const auto* cb = static_cast<const Carrier*>(m->getBody1()->getUserPointer());
+    if (!ca || !cb) continue;
+    for (int j = 0; j < m->getNumContacts(); ++j) {
+      const btManifoldPoint& p = m->getContactPoint(j);
+      if (p.getDistance() > kTouchTolerance) continue;
+      Member* a = ca->PartAt(p.m_index0);
+      Member* b = cb->PartAt(p.m_index1);
+      if (!a || !b || a->entity == b->entity) continue;
+      if (!a->collider->IsTrigger() && !b->collider->IsTrigger()) continue;
+      if (!a->entity->body && !b->entity->body) continue;
+      if (a->serial > b->serial) std::swap(a, b);
+      touches_.push_back({PairKey(*a, *b), a, b});
+    }
+  }
+  std::sort(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) { return x.key < y.key; });
+  touches_.erase(std::unique(touches_.begin(), touches_.end(), [](const Touch& x, const Touch& y) { return x.key == y.key; }),
+                 touches_.end());
+
+  // Pairs new since the last step are reported; the set is replaced before
+  // dispatching, since call-ins may hide objects and so forget pairs.
+  std::vector<std::pair<SceneObject*, SceneObject*>> begun;
+  std::vector<uint64_t> now;
+  now.reserve(touches_.size());
+  for (const Touch& t : touches_) {
+    now.push_back(t.key);
+    if (!std::binary_search(overlapping_.begin(), overlapping_.end(), t.key))
+      begun.emplace_back(&t.a->collider->Object(), &t.b->collider->Object());
+  }
+  overlapping_.swap(now);
+  for (auto& [a, b] : begun) world_.DispatchTriggerContact(*a, *b);
+}
+
+}  // namespace
+
+std::unique_ptr<PhysicsWorld> MakeBulletPhysics(World& world, const PhysicsSettings& settings) {
+  return std::make_unique<BulletPhysics>(world, settings);
+}
+
+PhysicsWorld& InstallPhysics(World& world, const PhysicsSettings& settings) {
+  PhysicsWorld& physics = world.AddService(MakeBulletPhysics(world, settings));
+  world.SetPhysics(&physics);
+  return physics;
+}
+
+}  // namespace platform

@@ -1,0 +1,485 @@
+// Rigid bodies, colliders and trigger contacts through the Bullet backend,
+// driven headless with one physics step (0.02 s) per frame.
+#include "platform/physics.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/world.h"
+
+namespace platform {
+namespace {
+
+constexpr double kStep = 0.02;
+constexpr float kPi = 3.14159265358979f;
+
+// Every trigger contact an object hears, as "hearer>other@step".
+struct ContactLog : Component {
+  explicit ContactLog(std::vector<std::string>& out) : log(out) {}
+  void OnTriggerContact(SceneObject& other) override {
+    log.push_back(Object().Name() + ">" + other.Name() + "@" +
+                  std::to_string(GetWorld().Clock().PhysicsStepCount()));
+  }
+  std::vector<std::string>& log;
+};
+
+// Turns its object about z by a fixed angle each physics step, before the
+// simulation, as a pattern's spin does.
+struct Spinner : Component {
+  explicit Spinner(float degreesPerStep) : speed(degreesPerStep) {}
+  void OnPhysicsStep() override {
+    angle += speed;
+    Object().SetLocalRotation(QuatFromAxisAngle(Vec3(0, 0, 1), angle));
+  }
+  float speed;
+  float angle = 0;
+};
+
+// Moves its object along +z by a fixed distance each physics step.
+struct Runner : Component {
+  explicit Runner(float perStep) : speed(perStep) {}
+  void OnPhysicsStep() override { Object().SetPosition(Object().Position() + Vec3(0, 0, speed)); }
+  float speed;
+};
+
+class PhysicsTest : public ::testing::Test {
+ protected:
+  void SetUp() override { physics = &InstallPhysics(world); }
+
+  void Steps(int n) {
+    for (int i = 0; i < n; ++i) world.RunFrame(world.Clock().PhysicsStep());
+  }
+
+  SceneObject& TriggerBox(std::string_view name, const Vec3& size, SceneObject* parent = nullptr) {
+    SceneObject& o = world.CreateObject(name, parent);
+    o.AddComponent<Rigidbody>().SetKinematic(true);
+    Collider& c = o.AddComponent<Collider>();
+    c.SetBox(size);
+    c.SetTrigger(true);
+    o.AddComponent<ContactLog>(log);
+    return o;
+  }
+
+  SceneObject& Ball(std::string_view name, float radius, float mass) {
+    SceneObject& o = world.CreateObject(name);
+    o.AddComponent<Rigidbody>().SetMass(mass);
+    o.AddComponent<Collider>().SetSphere(radius);
+    return o;
+  }
+
+  World world{7};
+  PhysicsWorld* physics = nullptr;
+  std::vector<std::string> log;
+};
+
+// --- Trigger contacts against an analytic sweep -----------------------------------------
+
+// Distance from the segment a-b to an axis-aligned box of half extents h at the
+// origin. The distance is convex along the segment, so a golden-section search
+// finds its minimum.
+float SegmentBoxDistance(const Vec3& a, const Vec3& b, const Vec3& h) {
+  auto at = [&](float t) {
+    const Vec3 p = a + (b - a) * t;
+    return glm::length(glm::max(glm::abs(p) - h, Vec3(0)));
+  };
+  float lo = 0, hi = 1;
+  const float g = 0.618034f;
+  for (int i = 0; i < 60; ++i) {
+    const float m1 = hi - (hi - lo) * g, m2 = lo + (hi - lo) * g;
+    if (at(m1) < at(m2)) {
+      hi = m2;
+    } else {
+      lo = m1;
+    }
+  }
+  return std::min({at(lo), at(0), at(1)});
+}
+
+Vec3 RotZ(const Vec3& v, float degrees) {
+  const float r = degrees * kPi / 180, c = std::cos(r), s = std::sin(r);
+  return Vec3(c * v.x - s * v.y, s * v.x + c * v.y, v.z);
+}
+
+struct RingCourse {
+  // Patterns spin about z through a pivot at y = -2.5; each holds walls fanned
+  // about z; each wall is a ring of blocks at radius 3, their up pointing out.
+  static constexpr float kPivotY = -2.5f;
+  static constexpr float kRadius = 3.0f;
+  static constexpr int kBlocks = 12;
+  static constexpr float kSpin = 1.44f;   // degrees per step: a turn in 5 s
+  static constexpr float kFan = 7.0f;     // degrees between walls
+  const Vec3 blockHalf{0.5f, 0.3f, 0.25f};
+  // Block z lies a quarter off the character's half-unit grid, so along z each
+  // block is either plainly crossed or 0.1 clear of the capsule.
+  const std::vector<float> patternZ{10, 20};
+  const std::vector<float> wallZ{0.25f, 3.25f, 6.25f};
+  // The character: a y capsule of radius 0.4 and height 1.6 centred at y = 0.5.
+  static constexpr float kCapsuleRadius = 0.4f;
+  static constexpr float kCapsuleHalfSegment = 0.4f;
+  static constexpr float kRunnerY = 0.5f;
+  static constexpr float kPerStep = 0.5f;
+};
+
+std::string BlockName(size_t p, size_t w, int b) {
+  return "block" + std::to_string(p) + "." + std::to_string(w) + "." + std::to_string(b);
+}
+
+class RingSweepTest : public ::testing::TestWithParam<bool> {};
+
+TEST_P(RingSweepTest, CapsuleThroughSpinningRingsGetsEveryEnterTheGeometryImplies) {
+  World world(3);
+  PhysicsSettings settings;
+  settings.groupByMovingAncestor = GetParam();
+  PhysicsWorld& physics = InstallPhysics(world, settings);
+  std::vector<std::string> log;
+  const RingCourse course;
+  const size_t hiddenPattern = 1, hiddenWall = 1;
+
+  SceneObject& container = world.CreateObject("course");
+  for (size_t p = 0; p < course.patternZ.size(); ++p) {
+    SceneObject& pattern = world.CreateObject("pattern", &container);
+    pattern.SetLocalPosition(Vec3(0, RingCourse::kPivotY, course.patternZ[p]));
+    pattern.AddComponent<Spinner>(RingCourse::kSpin);
+    for (size_t w = 0; w < course.wallZ.size(); ++w) {
+      SceneObject& wall = world.CreateObject("wall", &pattern);
+      wall.SetLocalPosition(Vec3(0, 0, course.wallZ[w]));
+      wall.SetLocalEulerAngles(Vec3(0, 0, RingCourse::kFan * static_cast<float>(w)));
+      for (int b = 0; b < RingCourse::kBlocks; ++b) {
+        const float theta = 360.0f / RingCourse::kBlocks * static_cast<float>(b);
+        SceneObject& block = world.CreateObject(BlockName(p, w, b), &wall);
+        block.SetLocalPosition(RotZ(Vec3(0, RingCourse::kRadius, 0), theta));
+        block.SetLocalEulerAngles(Vec3(0, 0, theta));
+        block.AddComponent<Rigidbody>().SetKinematic(true);
+        Collider& c = block.AddComponent<Collider>();
+        c.SetBox(course.blockHalf * 2.0f);
+        c.SetTrigger(true);
+        block.AddComponent<ContactLog>(log);
+      }
+      if (p == hiddenPattern && w == hiddenWall) wall.SetActive(false);
+    }
+  }
+  SceneObject& runner = world.CreateObject("Player");
+  runner.SetPosition(Vec3(0, RingCourse::kRunnerY, 0));
+  runner.AddComponent<Rigidbody>().SetKinematic(true);
+  Collider& capsule = runner.AddComponent<Collider>();
+  capsule.SetCapsule(RingCourse::kCapsuleRadius, 2 * (RingCourse::kCapsuleRadius + RingCourse::kCapsuleHalfSegment));
+  capsule.SetTrigger(true);
+  runner.AddComponent<ContactLog>(log);
+  runner.AddComponent<Runner>(RingCourse::kPerStep);
+
+  // The reference: at step k the pattern has turned k spins and the character
+  // stands at z = 0.5 k. An enter is the first step of each run of overlaps.
+  const int steps = 70;
+  std::vector<std::string> expected;
+  int ambiguous = 0;
+  for (size_t p = 0; p < course.patternZ.size(); ++p) {
+    for (size_t w = 0; w < course.wallZ.size(); ++w) {
+      if (p == hiddenPattern && w == hiddenWall) continue;
+      for (int b = 0; b < RingCourse::kBlocks; ++b) {
+        bool was = false;
+        for (int k = 1; k <= steps; ++k) {
+          const float angle = RingCourse::kSpin * static_cast<float>(k) + RingCourse::kFan * static_cast<float>(w) +
+                              360.0f / RingCourse::kBlocks * static_cast<float>(b);
+          const Vec3 centre = Vec3(0, RingCourse::kPivotY, course.patternZ[p] + course.wallZ[w]) +
+                              RotZ(Vec3(0, RingCourse::kRadius, 0), angle);
+          const Vec3 runnerAt(0, RingCourse::kRunnerY, RingCourse::kPerStep * static_cast<float>(k));
+          const Vec3 a = RotZ(runnerAt + Vec3(0, RingCourse::kCapsuleHalfSegment, 0) - centre, -angle);
+          const Vec3 c = RotZ(runnerAt - Vec3(0, RingCourse::kCapsuleHalfSegment, 0) - centre, -angle);
+          const float gap = SegmentBoxDistance(a, c, course.blockHalf) - RingCourse::kCapsuleRadius;
+          if (std::fabs(gap) < 0.02f) ++ambiguous;
+          const bool now = gap < 0;
+          if (now && !was) {
+            expected.push_back("Player>" + BlockName(p, w, b) + "@" + std::to_string(k));
+            expected.push_back(BlockName(p, w, b) + ">Player@" + std::to_string(k));
+          }
+          was = now;
+        }
+      }
+    }
+  }
+  ASSERT_EQ(ambiguous, 0) << "the course must keep every block plainly in or out";
+  ASSERT_GT(expected.size(), 8u);
+
+  for (int k = 0; k < steps; ++k) world.RunFrame(kStep);
+  EXPECT_EQ(world.Clock().PhysicsStepCount(), steps);
+
+  std::sort(expected.begin(), expected.end());
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, expected);
+  for (const std::string& entry : log) EXPECT_EQ(entry.find("block1.1."), std::string::npos) << entry;
+  // Two patterns of three walls, one hidden, and the character.
+  EXPECT_EQ(physics.ColliderCount(), 5u * RingCourse::kBlocks + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, RingSweepTest, ::testing::Values(true, false),
+                         [](const auto& p) { return p.param ? "Grouped" : "OneObjectPerCollider"; });
+
+// --- Enter, separation and visibility ---------------------------------------------------
+
+TEST_F(PhysicsTest, EnterIsReportedAgainOnlyAfterSeparation) {
+  SceneObject& block = TriggerBox("block", Vec3(1, 1, 1));
+  SceneObject& probe = world.CreateObject("probe");
+  probe.AddComponent<Rigidbody>().SetKinematic(true);
+  probe.AddComponent<Collider>().SetSphere(0.25f);
+  probe.SetPosition(Vec3(0, 0, 5));
+  Steps(2);
+  EXPECT_TRUE(log.empty());
+
+  probe.SetPosition(Vec3(0, 0, 0.3f));
+  Steps(1);
+  probe.SetPosition(Vec3(0.2f, 0, 0));  // still inside
+  Steps(5);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@3"}));
+
+  probe.SetPosition(Vec3(0, 0, 3));
+  Steps(2);
+  probe.SetPosition(Vec3(0, 0, -0.6f));  // touching from the other side
+  Steps(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@3", "block>probe@11"}));
+  (void)block;
+}
+
+TEST_F(PhysicsTest, NoContactWithoutTriggerOrWithoutRigidbody) {
+  // Two solid kinematic bodies overlapping, and a trigger over a bare collider.
+  SceneObject& a = world.CreateObject("a");
+  a.AddComponent<Rigidbody>().SetKinematic(true);
+  a.AddComponent<Collider>();
+  a.AddComponent<ContactLog>(log);
+  SceneObject& b = world.CreateObject("b");
+  b.AddComponent<Rigidbody>().SetKinematic(true);
+  b.AddComponent<Collider>();
+  SceneObject& zone = world.CreateObject("zone");
+  zone.SetPosition(Vec3(10, 0, 0));
+  zone.AddComponent<Collider>().SetTrigger(true);
+  zone.AddComponent<ContactLog>(log);
+  SceneObject& bare = world.CreateObject("bare");
+  bare.SetPosition(Vec3(10, 0, 0));
+  bare.AddComponent<Collider>();
+  Steps(3);
+  EXPECT_TRUE(log.empty());
+
+  b.GetComponent<Collider>()->SetTrigger(true);
+  bare.AddComponent<Rigidbody>().SetKinematic(true);
+  Steps(1);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"a>b@4", "zone>bare@4"}));
+}
+
+TEST_F(PhysicsTest, HiddenObjectsLeaveTheWorldAndRejoinWhenShown) {
+  SceneObject& block = TriggerBox("block", Vec3(1, 1, 1));
+  SceneObject& probe = world.CreateObject("probe");
+  probe.AddComponent<Collider>().SetSphere(0.2f);
+  probe.AddComponent<ContactLog>(log);
+  SceneObject& ball = Ball("ball", 0.5f, 1);
+  ball.SetPosition(Vec3(20, 10, 0));
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@1", "probe>block@1"}));
+  EXPECT_EQ(physics->ColliderCount(), 3u);
+
+  block.SetActive(false);
+  ball.SetActive(false);
+  const Vec3 parked = ball.Position();
+  const Vec3 fallSpeed = ball.GetComponent<Rigidbody>()->Velocity();
+  EXPECT_LT(fallSpeed.y, 0);
+  EXPECT_EQ(physics->ColliderCount(), 1u);
+  Steps(5);
+  EXPECT_EQ(log.size(), 2u);
+  EXPECT_EQ(ball.Position(), parked);
+
+  block.SetActive(true);
+  ball.SetActive(true);
+  Steps(1);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@1", "block>probe@7", "probe>block@1", "probe>block@7"}));
+  EXPECT_EQ(physics->ColliderCount(), 3u);
+  // The ball goes on falling from where it was hidden, with the speed it had.
+  EXPECT_LT(ball.Position().y, parked.y + fallSpeed.y * kStep * 0.5f);
+}
+
+TEST_F(PhysicsTest, KinematicChildOfSpinningParentFollowsIt) {
+  // container (root) > spinner > wall > block: the block turns with the spinner.
+  SceneObject& container = world.CreateObject("container");
+  SceneObject& spinner = world.CreateObject("spinner", &container);
+  spinner.AddComponent<Spinner>(30.0f);
+  SceneObject& wall = world.CreateObject("wall", &spinner);
+  SceneObject& block = TriggerBox("block", Vec3(0.5f, 0.5f, 0.5f), &wall);
+  block.SetLocalPosition(Vec3(0, 3, 0));
+  // Sits where the block arrives after a quarter turn (3 steps).
+  SceneObject& probe = world.CreateObject("probe");
+  probe.SetPosition(Vec3(-3, 0, 0));
+  probe.AddComponent<Collider>().SetSphere(0.2f);
+  Steps(6);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@3"}));
+
+  // A local edit below the spinning ancestor is followed too: put the block
+  // where the probe is at step 10, after 300 degrees.
+  block.SetLocalPosition(RotZ(Vec3(-3, 0, 0), -300));
+  Steps(3);
+  EXPECT_EQ(log.size(), 1u);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@3", "block>probe@10"}));
+}
+
+// --- Dynamic bodies ----------------------------------------------------------------------
+
+TEST_F(PhysicsTest, BallBouncesOnSolidFloor) {
+  SceneObject& floor = world.CreateObject("floor");
+  Collider& floorShape = floor.AddComponent<Collider>();
+  floorShape.SetBox(Vec3(10, 1, 10));
+  floorShape.SetBounciness(0.8f);
+  floor.SetPosition(Vec3(0, -0.5f, 0));
+  SceneObject& ball = Ball("ball", 0.5f, 2);
+  ball.GetComponent<Collider>()->SetBounciness(0.8f);
+  ball.AddComponent<ContactLog>(log);
+  ball.SetPosition(Vec3(0, 3, 0));
+  Rigidbody& body = *ball.GetComponent<Rigidbody>();
+
+  float lowest = 10, highestAfterBounce = -10;
+  bool bounced = false;
+  for (int i = 0; i < 150; ++i) {
+    Steps(1);
+    lowest = std::min(lowest, ball.Position().y);
+    if (!bounced && body.Velocity().y > 1) bounced = true;
+    if (bounced) highestAfterBounce = std::max(highestAfterBounce, ball.Position().y);
+  }
+  EXPECT_TRUE(bounced);
+  // At 7 m/s a 0.02 s step sinks the ball about 0.1 into the floor, never through.
+  EXPECT_GT(lowest, 0.35f);
+  EXPECT_LT(lowest, 0.55f);
+  // Falling 2.5 m with bounciness 0.8 rises again by about 0.64 * 2.5 m.
+  EXPECT_GT(highestAfterBounce, 1.5f);
+  EXPECT_LT(highestAfterBounce, 3.0f);
+  EXPECT_TRUE(log.empty());  // solids only: no trigger contact
+}
+
+TEST_F(PhysicsTest, TriggersNeverPush) {
+  SceneObject& zone = world.CreateObject("zone");
+  Collider& shape = zone.AddComponent<Collider>();
+  shape.SetBox(Vec3(10, 1, 10));
+  shape.SetTrigger(true);
+  zone.AddComponent<ContactLog>(log);
+  SceneObject& ball = Ball("ball", 0.5f, 1);
+  ball.SetPosition(Vec3(0, 3, 0));
+  Steps(100);
+  EXPECT_LT(ball.Position().y, -5);
+  EXPECT_EQ(log.size(), 1u);
+}
+
+TEST_F(PhysicsTest, VelocityChangeIgnoresMassAndAngularImpulseFollowsInertia) {
+  for (float mass : {0.1f, 1.0f, 50.0f}) {
+    SCOPED_TRACE(mass);
+    SceneObject& ball = Ball("ball", 0.5f, mass);
+    Rigidbody& body = *ball.GetComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.AddVelocityChange(Vec3(1, 2, 3));
+    body.AddVelocityChange(Vec3(1, 0, 0));
+    EXPECT_NEAR(glm::length(body.Velocity() - Vec3(2, 2, 3)), 0, 1e-5f);
+    body.AddAngularImpulse(Vec3(0, 0.1f, 0));
+    const float inertia = 0.4f * mass * 0.25f;  // solid sphere, r = 0.5
+    EXPECT_NEAR(body.AngularVelocity().y, 0.1f / inertia, 1e-3f * 0.1f / inertia);
+    const Vec3 start = ball.Position();
+    Steps(1);
+    EXPECT_NEAR(glm::length(ball.Position() - start - Vec3(2, 2, 3) * static_cast<float>(kStep)), 0, 1e-4f);
+    world.Destroy(ball);
+    Steps(1);
+  }
+  SceneObject& parked = Ball("parked", 0.5f, 1);
+  Rigidbody& kinematic = *parked.GetComponent<Rigidbody>();
+  kinematic.SetKinematic(true);
+  kinematic.AddVelocityChange(Vec3(5, 0, 0));
+  kinematic.AddExplosionVelocityChange(20, Vec3(0, 0, 0), 0, 2);
+  Steps(3);
+  EXPECT_EQ(parked.Position(), Vec3(0));
+}
+
+TEST_F(PhysicsTest, ExplosionVelocityChange) {
+  struct Case {
+    const char* what;
+    Vec3 body;
+    float radius;
+    float upwards;
+    Vec3 expected;
+  };
+  const float diag = 20 / std::sqrt(2.0f);
+  const Case cases[] = {
+      {"radius 0 is full strength far away", {100, 0, 0}, 0, 0, {20, 0, 0}},
+      {"upward modifier lowers the centre", {2, 0, 0}, 0, 2, {diag, diag, 0}},
+      {"radius falls off linearly", {0, 0, 5}, 10, 0, {0, 0, 10}},
+      {"beyond the radius nothing", {0, 0, 11}, 10, 0, {0, 0, 0}},
+      {"on the centre straight up", {0, 0, 0}, 0, 0, {0, 20, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SceneObject& piece = Ball("piece", 0.25f, 3);
+    piece.SetPosition(c.body);
+    Rigidbody& body = *piece.GetComponent<Rigidbody>();
+    body.SetKinematic(true);
+    body.SetKinematic(false);  // as a level's piece is released
+    body.AddExplosionVelocityChange(20, Vec3(0, 0, 0), c.radius, c.upwards);
+    EXPECT_NEAR(glm::length(body.Velocity() - c.expected), 0, 1e-4f);
+    piece.SetActive(false);
+  }
+}
+
+TEST_F(PhysicsTest, ContinuousTorqueDependsOnMassAndStep) {
+  struct Case {
+    float mass;
+    double step;
+  };
+  for (const Case& c : {Case{1, 0.02}, Case{2, 0.02}, Case{1, 0.04}}) {
+    SCOPED_TRACE(c.mass);
+    world.Clock().SetPhysicsStep(c.step);
+    SceneObject& ball = Ball("ball", 0.5f, c.mass);
+    Rigidbody& body = *ball.GetComponent<Rigidbody>();
+    body.SetUseGravity(false);
+    body.AddTorque(Vec3(0, 0, 3));
+    EXPECT_EQ(body.AngularVelocity(), Vec3(0));  // not an impulse
+    Steps(1);
+    const float inertia = 0.4f * c.mass * 0.25f;
+    const float expected = 3 * static_cast<float>(c.step) / inertia;
+    EXPECT_NEAR(body.AngularVelocity().z, expected, expected * 1e-3f);
+    Steps(2);  // applied over one step only
+    EXPECT_NEAR(body.AngularVelocity().z, expected, expected * 1e-2f);
+    ball.SetActive(false);
+  }
+}
+
+TEST_F(PhysicsTest, BrokenBlockFliesThenRejoinsItsSpinningWall) {
+  // A block is thrown dynamic, falls, is made kinematic and put back, and its
+  // trigger works again in the spinning group.
+  SceneObject& container = world.CreateObject("container");
+  SceneObject& pattern = world.CreateObject("pattern", &container);
+  pattern.AddComponent<Spinner>(0.0f);
+  SceneObject& wall = world.CreateObject("wall", &pattern);
+  SceneObject& block = TriggerBox("block", Vec3(1, 1, 1), &wall);
+  SceneObject& other = TriggerBox("other", Vec3(1, 1, 1), &wall);
+  other.SetLocalPosition(Vec3(5, 0, 0));
+  SceneObject& runner = world.CreateObject("Player");
+  runner.AddComponent<Rigidbody>().SetKinematic(true);
+  runner.AddComponent<Collider>().SetSphere(0.3f);
+  runner.SetPosition(Vec3(0, 0, -3));
+  Steps(1);
+
+  Rigidbody& body = *block.GetComponent<Rigidbody>();
+  body.SetKinematic(false);
+  body.AddVelocityChange(Vec3(0, 5, 0));
+  Steps(25);  // 0.5 s
+  EXPECT_NEAR(block.Position().y, 5 * 0.5f - 0.5f * 9.81f * 0.25f, 0.1f);
+  body.SetKinematic(true);
+  body.SetVelocity(Vec3(0));
+  block.SetLocalPosition(Vec3(0));
+  block.SetLocalEulerAngles(Vec3(0));
+  runner.SetPosition(Vec3(0, 0, 0));
+  Steps(1);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"block>Player@27"}));
+  EXPECT_EQ(physics->ColliderCount(), 3u);
+}
+
+}  // namespace
+}  // namespace platform
