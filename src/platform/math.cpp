@@ -23,6 +23,8 @@ Quat QuatFromAxisAngle(const Vec3& axis, float degrees) {
 }
 
 Quat QuatFromEuler(const Vec3& d) {
+  // Spins about the track axis are by far the most common: skip the other two turns.
+  if (d.x == 0 && d.y == 0) return glm::angleAxis(d.z * kDegToRad, Vec3(0, 0, 1));
   const Quat qx = glm::angleAxis(d.x * kDegToRad, Vec3(1, 0, 0));
   const Quat qy = glm::angleAxis(d.y * kDegToRad, Vec3(0, 1, 0));
   const Quat qz = glm::angleAxis(d.z * kDegToRad, Vec3(0, 0, 1));
