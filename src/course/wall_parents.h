@@ -1,0 +1,37 @@
+#pragma once
+// One wall of a pattern: records its blocks' rest layout at creation, paints
+// them for the course, bursts them apart when broken, puts them back half a
+// second later and hides, and pulses when a deadly block stops the character.
+#include <memory>
+#include <vector>
+
+#include "platform/component.h"
+#include "platform/math.h"
+#include "platform/mesh_renderer.h"
+#include "platform/physics.h"
+#include "platform/routine.h"
+
+class GameManager;
+
+class WallParents : public platform::Component {
+ public:
+  // Index i of the four lists is always child i.
+  std::vector<platform::Rigidbody*> WallRigList;
+  std::vector<platform::Vec3> WallPosList;
+  std::vector<platform::Vec3> WallRotList;
+  std::vector<platform::MeshRenderer*> WallMeshList;
+  // Material of the deadly blocks (template setting).
+  std::shared_ptr<const platform::Material> DeathColor;
+  // The rest scale, restored after a pulse.
+  const platform::Vec3 localScale{1, 1, 0.5f};
+  GameManager* gameManager = nullptr;
+
+  void OnCreate() override { Setting(); }
+
+  void Setting();
+  void ColorSetting(int color);
+  void BreakWall();
+  platform::Routine WallReset();
+  void HandcapEffect();
+  void HapticMediumImpact();
+};
