@@ -1,0 +1,46 @@
+#include "app/platform_setup.h"
+
+#include <filesystem>
+#include <memory>
+
+#include "build_settings.h"
+#include "platform/desktop/curl_http_client.h"
+#include "platform/desktop/desktop_device.h"
+#include "platform/desktop/desktop_haptics.h"
+#include "platform/desktop/environment_locale.h"
+#include "platform/desktop/jsonl_analytics.h"
+#include "platform/desktop/openal_audio.h"
+#include "platform/desktop/sdl_url_opener.h"
+#include "platform/desktop/sqlite_preferences.h"
+#include "platform/physics.h"
+#include "platform/ui_system.h"
+#include "platform/url_opener.h"
+#include "platform/world.h"
+
+namespace app {
+
+void InstallPlatform(platform::World& world, const PlatformOptions& options) {
+  std::string prefsPath = options.prefsPath;
+  if (prefsPath.empty() && !options.headless) prefsPath = platform::DefaultPreferencePath(build_settings::kPackageId);
+  if (!prefsPath.empty()) world.Prefs().Open(platform::OpenPreferenceFile(prefsPath, world.GetLog()));
+
+  std::string dataDir = options.dataDir;
+  if (dataDir.empty() && !prefsPath.empty()) dataDir = std::filesystem::path(prefsPath).parent_path().string();
+  if (dataDir.empty()) dataDir = std::filesystem::temp_directory_path().string() + "/burstrun-headless";
+
+  world.AddService(std::make_unique<platform::DesktopDevice>(build_settings::kPackageId));
+  world.AddService(std::make_unique<platform::EnvironmentLocale>());
+  world.AddService(std::make_unique<platform::DesktopHaptics>(world));
+  world.AddService(std::make_unique<platform::CurlHttpClient>(world, options.headless));
+  if (options.headless) {
+    world.AddService(std::make_unique<platform::NullUrlOpener>(world));
+  } else {
+    world.AddService(std::make_unique<platform::SdlUrlOpener>(world));
+  }
+  world.AddService(std::make_unique<platform::JsonlAnalytics>(world, dataDir, options.analyticsFails));
+  platform::InstallAudio(world, options.headless);
+  platform::InstallPhysics(world);
+  platform::InstallUi(world);
+}
+
+}  // namespace app
