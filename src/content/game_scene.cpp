@@ -1,0 +1,619 @@
+// The game scene. Index:
+//   [SECTION] Helpers
+//   [SECTION] Services
+//   [SECTION] Course, character and effects
+//   [SECTION] Ending area
+//   [SECTION] Cameras
+//   [SECTION] Audio
+//   [SECTION] UI
+//   [SECTION] Game manager and start-up
+//
+// World layout (units along x side, y up, z forward; the track's surface is
+// at y = 0, its axis at y = -2.5):
+//   z   30 .. 300  the course: patterns every 30, the last one at 270 covering
+//                  270 .. 300; the start floor and the character stand at the
+//                  first pattern's z (set by the course layout)
+//   z  301         "WALK" line: the character slows to a walk; taps throw
+//   z  303         "END" line (endLine), the progress goal: stop and dance
+//   z  312         score tower, five levels SCORE100 (bottom) .. SCORE500,
+//                  each 2 high, on the ending floor (z 300 .. 330)
+//   z  320         the four multiplier slots, side by side at the tower's foot
+//                  behind it, so a ball that crossed the tower drops into one
+//   y -4.5         the water under the whole track, where the sharks swim
+// The tower stands beyond the end line so the walking character never touches
+// it; a ball thrown anywhere between the two lines reaches it.
+//
+// Sprites the renderer draws (assets/images/<name>.png):
+//   progress_back, progress_fill, gauge_frame, gauge_fill, gauge_fill_fever,
+//   gauge_warning, sound_on, sound_off, vibration_on, vibration_off,
+//   sns_instagram, sns_youtube, sns_facebook, touch_prompt, fever_offer,
+//   fever_offer_ring, keep_score_button, keep_guard, count_1, count_2,
+//   count_3, change_ball_panel, loading_cover, cp_frame.
+#include "content/game_scene.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "content/ball_thrower.h"
+#include "content/pattern_templates.h"
+#include "content/volume_link.h"
+#include "course/op.h"
+#include "game/game_manager.h"
+#include "platform/ad_mediation.h"
+#include "platform/analytics.h"
+#include "platform/animator.h"
+#include "platform/audio.h"
+#include "platform/camera_brain.h"
+#include "platform/physics.h"
+#include "platform/ui_button.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_image.h"
+#include "platform/ui_pointer_surface.h"
+#include "platform/ui_raw_image.h"
+#include "platform/ui_system.h"
+#include "platform/ui_text.h"
+#include "platform/virtual_camera.h"
+#include "platform/world.h"
+#include "player/ball.h"
+#include "player/camera_control.h"
+#include "player/player.h"
+#include "player/player_control.h"
+#include "player/score.h"
+#include "services/ads_manager.h"
+#include "services/facebook_manager.h"
+#include "services/iap_manager.h"
+#include "services/retention.h"
+#include "services/time_interstitial_shower.h"
+#include "shell/setting.h"
+
+namespace content {
+
+namespace {
+
+using platform::Button;
+using platform::Collider;
+using platform::Color;
+using platform::Image;
+using platform::Material;
+using platform::MeshKind;
+using platform::MeshRenderer;
+using platform::Rigidbody;
+using platform::SceneObject;
+using platform::Sprite;
+using platform::Text;
+using platform::Vec2;
+using platform::Vec3;
+using platform::VirtualCamera;
+using platform::World;
+using MaterialPtr = std::shared_ptr<const Material>;
+
+// ---------------------------------------------------------------------------
+// [SECTION] Helpers
+// ---------------------------------------------------------------------------
+
+constexpr float kWalkLineZ = 301;
+constexpr float kEndLineZ = 303;
+constexpr float kTowerZ = 312;
+constexpr float kSlotZ = 320;
+constexpr float kWaterY = -4.5f;
+constexpr float kCharacterRestScale = 0.3f;
+constexpr int kTowerLevels = 5;
+
+template <class T>
+void Require(const World& world, const char* what) {
+  if (!world.Service<T>()) {
+    std::fprintf(stderr, "BuildGameScene: the world has no %s; install it before building the game scene\n", what);
+    std::abort();
+  }
+}
+
+SceneObject& Make(World& world, const char* name, SceneObject* parent, const Vec3& localPosition = Vec3(0)) {
+  SceneObject& o = world.CreateObject(name, parent);
+  o.SetLocalPosition(localPosition);
+  return o;
+}
+
+// A unit primitive scaled to `size` (the renderer's meshes are 1 across).
+SceneObject& Shape(World& world, const char* name, SceneObject* parent, MeshKind mesh, const Vec3& localPosition,
+                   const Vec3& size, MaterialPtr material) {
+  SceneObject& o = Make(world, name, parent, localPosition);
+  o.SetLocalScale(size);
+  o.AddComponent<MeshRenderer>(mesh, std::move(material));
+  return o;
+}
+
+SceneObject& Hidden(SceneObject& o) {
+  o.SetActive(false);
+  return o;
+}
+
+MaterialPtr Look(std::vector<MaterialPtr>& keep, const char* name, Color color, bool striped = false) {
+  keep.push_back(std::make_shared<const Material>(Material{name, color, striped}));
+  return keep.back();
+}
+
+// A static trigger volume of `size` (a line or a slot) with a tag.
+SceneObject& TriggerVolume(World& world, const char* name, const char* tag, SceneObject* parent, const Vec3& position,
+                           const Vec3& size) {
+  SceneObject& o = Make(world, name, parent, position);
+  o.SetTag(tag);
+  Collider& c = o.AddComponent<Collider>();
+  c.SetBox(size);
+  c.SetTrigger(true);
+  return o;
+}
+
+// UI element objects: position in canvas units from the parent's centre.
+SceneObject& Ui(World& world, const char* name, SceneObject* parent, Vec2 position) {
+  return Make(world, name, parent, Vec3(position.x, position.y, 0));
+}
+
+Image& UiImage(World& world, const char* name, SceneObject* parent, Vec2 position, Vec2 size, const char* sprite) {
+  return Ui(world, name, parent, position).AddComponent<Image>(Sprite{sprite}, size);
+}
+
+Text& UiText(World& world, const char* name, SceneObject* parent, Vec2 position, const char* text, float fontSize,
+             Vec2 size) {
+  return Ui(world, name, parent, position).AddComponent<Text>(text, fontSize, size);
+}
+
+// An icon button: an image with a button that takes its hit area from it.
+Button& UiButton(World& world, const char* name, SceneObject* parent, Vec2 position, Vec2 size, const char* sprite) {
+  Image& image = UiImage(world, name, parent, position, size, sprite);
+  return image.Object().AddComponent<Button>();
+}
+
+}  // namespace
+
+std::vector<MaterialPtr> WallPalette() {
+  // No reds or oranges: those are the deadly blocks' colour, which also carry
+  // a darker stripe for players who cannot tell the hues apart.
+  const std::pair<const char*, Color> colours[] = {
+      {"WallYellow", Color(1.0f, 0.86f, 0.1f)},  {"WallCyan", Color(0.1f, 0.88f, 1.0f)},
+      {"WallLime", Color(0.55f, 0.95f, 0.2f)},   {"WallSky", Color(0.35f, 0.55f, 1.0f)},
+      {"WallViolet", Color(0.7f, 0.45f, 1.0f)},  {"WallPink", Color(1.0f, 0.5f, 0.9f)},
+      {"WallMint", Color(0.35f, 1.0f, 0.75f)},
+  };
+  std::vector<MaterialPtr> out;
+  for (const auto& [name, colour] : colours) out.push_back(std::make_shared<const Material>(Material{name, colour}));
+  return out;
+}
+
+GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
+  Require<platform::PhysicsWorld>(world, "physics");
+  Require<platform::AudioSystem>(world, "audio system");
+  Require<platform::AnalyticsSdk>(world, "analytics SDK");
+  Require<platform::AdMediation>(world, "ad mediation");
+  if (!options.patterns) {
+    std::fprintf(stderr, "BuildGameScene: no pattern templates given\n");
+    std::abort();
+  }
+  if (!world.Service<platform::UiSystem>()) platform::InstallUi(world);
+
+  GameScene scene;
+  scene.patterns = options.patterns;
+  std::vector<MaterialPtr>& looks = scene.materials;
+  const MaterialPtr floorLook = Look(looks, "Floor", Color(0.55f, 0.6f, 0.68f));
+  const MaterialPtr waterLook = Look(looks, "Water", Color(0.1f, 0.45f, 0.8f, 0.85f));
+  const MaterialPtr sharkLook = Look(looks, "Shark", Color(0.35f, 0.4f, 0.48f));
+  const MaterialPtr characterLook = Look(looks, "Character", Color(0.98f, 0.98f, 1.0f));
+  const MaterialPtr ballLook = Look(looks, "Ball", Color(1.0f, 1.0f, 1.0f));
+  const MaterialPtr lineLook = Look(looks, "Line", Color(1.0f, 1.0f, 1.0f));
+  const MaterialPtr slotLook = Look(looks, "Slot", Color(0.2f, 0.2f, 0.3f));
+
+  // Every root is made hidden and shown at the end in start-up order, so no
+  // component is created before the references it reads are set.
+  SceneObject& services = Hidden(Make(world, "Services", nullptr));
+  SceneObject& stage = Hidden(Make(world, "Stage", nullptr));
+  SceneObject& gmObject = Hidden(Make(world, "GameManager", nullptr));
+  GameManager& gm = gmObject.AddComponent<GameManager>();
+  scene.gameManager = &gm;
+
+  // -------------------------------------------------------------------------
+  // [SECTION] Services
+  // -------------------------------------------------------------------------
+  AdsManager& ads = Make(world, "AdsManager", &services).AddComponent<AdsManager>();
+  ads.interstitialAdUnitId = options.interstitialAdUnitId;
+  ads.rewardedAdUnitId = options.rewardedAdUnitId;
+  ads.bannerAdUnitId = options.bannerAdUnitId;
+  TimeInterstitialShower& shower =
+      Make(world, "TimeInterstitialShower", &services).AddComponent<TimeInterstitialShower>();
+  shower.interval = options.interstitialInterval;
+  SceneObject& analytics = Make(world, "FacebookManager", &services);
+  // Retention first: its creation stamps the install day that every event reads.
+  Retention& retention = analytics.AddComponent<Retention>();
+  FacebookManager& facebook = analytics.AddComponent<FacebookManager>();
+  facebook.Retention = &retention;
+  IAPManager& iap = Make(world, "IAPManager", &services).AddComponent<IAPManager>();
+  scene.ads = &ads;
+  scene.interstitialShower = &shower;
+  scene.facebook = &facebook;
+  scene.retention = &retention;
+  scene.iap = &iap;
+
+  // -------------------------------------------------------------------------
+  // [SECTION] Course, character and effects
+  // -------------------------------------------------------------------------
+  SceneObject& poolObject = Make(world, "ObjectPool", &stage);
+  OP& pool = poolObject.AddComponent<OP>();
+  options.patterns->AssignTo(pool);
+  pool.OpParents = &Make(world, "OpParents", &poolObject);
+  scene.pool = &pool;
+  gm.oP = &pool;
+  // Placed patterns go under a root of their own so that physics groups each
+  // spinning pattern's blocks under that pattern.
+  gm.WallParents = &world.CreateObject("WallParents");
+  // The course layout moves it to the start; the slab reaches back under the
+  // character and its top is flush with the track's surface.
+  SceneObject& startFloor = Make(world, "StartFloor", &stage, Vec3(0, -2.5f, 210));
+  Shape(world, "Slab", &startFloor, MeshKind::Box, Vec3(0, 0, -5), Vec3(5, 5, 12), floorLook);
+  gm.startFloor = &startFloor;
+
+  // The character: pivot at the body's centre, 3 units tall unscaled, so at
+  // the resting scale of 0.3 its feet touch the track (y = 0) from y = 0.45.
+  SceneObject& character = Make(world, "Player", &stage, Vec3(0, 0.45f, 210));
+  character.SetTag("Player");
+  character.SetLocalScale(Vec3(kCharacterRestScale));
+  Rigidbody& characterBody = character.AddComponent<Rigidbody>();
+  characterBody.SetKinematic(true);
+  characterBody.SetUseGravity(false);
+  Collider& characterShape = character.AddComponent<Collider>();
+  characterShape.SetCapsule(0.75f, 3.0f);
+  characterShape.SetTrigger(true);
+  platform::Animator& animator = character.AddComponent<platform::Animator>();
+  animator.DeclareCharacterParameters();
+  Player& player = character.AddComponent<Player>();
+  Shape(world, "Body", &character, MeshKind::Capsule, Vec3(0), Vec3(1.5f), characterLook);
+  SceneObject& hand = Make(world, "Hand", &character, Vec3(1.0f, 0.8f, 0.5f));
+  scene.character = &character;
+  scene.player = &player;
+  gm.player = &player;
+
+  // Effects ride on the character; all start hidden.
+  gm.defaultSmoke = &Hidden(Make(world, "RunSmoke", &character, Vec3(0, -1.4f, -1)));
+  gm.SmokeParticle = &Hidden(Make(world, "FeverSmoke", &character, Vec3(0, -1.4f, -1)));
+  gm.FlameParticle = &Hidden(Make(world, "FeverFlame", &character, Vec3(0, 0, -1)));
+  gm.GainParticle = &Hidden(Make(world, "FeverGain", &character, Vec3(0, 0, 0)));
+  gm.feverWindParticle = &Hidden(Make(world, "FeverWind", &character, Vec3(0, 0, 4)));
+
+  Shape(world, "Water", &stage, MeshKind::Plane, Vec3(0, kWaterY, 160), Vec3(200, 1, 420), waterLook);
+  // The death sequence places the sharks under the character.
+  SceneObject& sharks = Hidden(Make(world, "SharkParents", &stage, Vec3(0, -5, 200)));
+  Shape(world, "Shark0", &sharks, MeshKind::Capsule, Vec3(-2.5f, 0, 1), Vec3(1, 1, 4), sharkLook);
+  Shape(world, "Shark1", &sharks, MeshKind::Capsule, Vec3(2.5f, 0, -1), Vec3(1, 1, 4), sharkLook);
+  Shape(world, "Shark2", &sharks, MeshKind::Capsule, Vec3(0, -0.5f, -3), Vec3(1, 1, 4), sharkLook);
+  gm.SharkParents = &sharks;
+  gm.WaterParticle = &Hidden(Make(world, "Splash", &stage));
+  gm.celebrationParticle = &Hidden(Make(world, "Celebration", &stage, Vec3(0, 3, kEndLineZ)));
+  gm.startCelebrationParticle = &Hidden(Make(world, "StartCelebration", &stage));
+
+  // Four lights high over the track, swung by the game manager.
+  for (int i = 0; i < 4; ++i) {
+    const std::string name = "Light" + std::to_string(i);
+    const float side = (i % 2 == 0) ? -6.0f : 6.0f;
+    gm.lightList.push_back(&Make(world, name.c_str(), &stage, Vec3(side, 14, 60.0f + 70.0f * static_cast<float>(i))));
+  }
+
+  // -------------------------------------------------------------------------
+  // [SECTION] Ending area
+  // -------------------------------------------------------------------------
+  SceneObject& ending = Make(world, "NormalEnding", &stage);
+  gm.nomalEnding = &ending;
+  // Solid, so the pieces of a smashed level land on it; the ball is a trigger
+  // and falls through.
+  SceneObject& endingFloor = Shape(world, "EndingFloor", &ending, MeshKind::Box, Vec3(0, -2.5f, 315),
+                                   Vec3(14, 5, 30), floorLook);
+  endingFloor.AddComponent<Collider>().SetBox(Vec3(1));
+
+  SceneObject& walk = TriggerVolume(world, "WalkLine", "WALK", &ending, Vec3(0, 1.5f, kWalkLineZ), Vec3(14, 6, 1.5f));
+  Shape(world, "Stripe", &walk, MeshKind::Box, Vec3(0, -1.48f, 0), Vec3(10, 0.05f, 0.4f), lineLook);
+  SceneObject& end = TriggerVolume(world, "EndLine", "END", &ending, Vec3(0, 1.5f, kEndLineZ), Vec3(14, 6, 1.0f));
+  Shape(world, "Stripe", &end, MeshKind::Box, Vec3(0, -1.48f, 0), Vec3(10, 0.05f, 0.4f), lineLook);
+  gm.endLine = &end;
+  scene.walkLine = &walk;
+  scene.endLine = &end;
+
+  // The tower: five levels of six pieces (3 across, 2 high), each level a
+  // static trigger that the ball sets off; the pieces are solid and kinematic
+  // until the level bursts.
+  const char* levelTags[kTowerLevels] = {"SCORE100", "SCORE200", "SCORE300", "SCORE400", "SCORE500"};
+  const Color levelColours[kTowerLevels] = {Color(1, 1, 0), Color(1, 180 / 255.0f, 0), Color(1, 150 / 255.0f, 0),
+                                            Color(1, 100 / 255.0f, 0), Color(1, 50 / 255.0f, 0)};
+  SceneObject& tower = Make(world, "ScoreTower", &ending, Vec3(0, 0, kTowerZ));
+  for (int level = 0; level < kTowerLevels; ++level) {
+    SceneObject& lv = Make(world, levelTags[level], &tower, Vec3(0, 1.0f + 2.0f * static_cast<float>(level), 0));
+    lv.SetTag(levelTags[level]);
+    Collider& volume = lv.AddComponent<Collider>();
+    volume.SetBox(Vec3(6, 2, 2));
+    volume.SetTrigger(true);
+    Score& score = lv.AddComponent<Score>();
+    const MaterialPtr pieceLook = Look(looks, levelTags[level], levelColours[level]);
+    for (int row = 0; row < 2; ++row) {
+      for (int col = 0; col < 3; ++col) {
+        const std::string name = "Piece" + std::to_string(row * 3 + col);
+        SceneObject& piece = Shape(world, name.c_str(), &lv, MeshKind::Box,
+                                   Vec3(-2.0f + 2.0f * static_cast<float>(col), -0.5f + static_cast<float>(row), 0),
+                                   Vec3(1.95f, 0.95f, 1.95f), pieceLook);
+        Rigidbody& body = piece.AddComponent<Rigidbody>();
+        body.SetKinematic(true);
+        piece.AddComponent<Collider>().SetBox(Vec3(1));
+        score.scorePieceList.push_back(&body);
+        gm.ScorePiecekList.push_back(&piece);
+      }
+    }
+    scene.towerLevels.push_back(&lv);
+  }
+
+  // The slots lie side by side behind the tower, 2.4 apart, so an arc from
+  // the character's hand crosses the 6-wide tower on its way to any of them.
+  SceneObject& roulette = Make(world, "Roulette", &ending, Vec3(0, 0, kSlotZ));
+  gm.Roulette = &roulette;
+  const char* slotTags[4] = {"X10", "X7", "X3", "X2"};
+  const float slotX[4] = {-3.6f, -1.2f, 1.2f, 3.6f};
+  for (int i = 0; i < 4; ++i) {
+    SceneObject& slot = TriggerVolume(world, slotTags[i], slotTags[i], &roulette, Vec3(slotX[i], 0.5f, 0),
+                                      Vec3(2.2f, 1, 3));
+    Shape(world, "Cup", &slot, MeshKind::Box, Vec3(0, -0.45f, 0), Vec3(2.2f, 0.1f, 3), slotLook);
+    scene.slots.push_back(&slot);
+  }
+  // The bonus ending of stage type 3 looks like the normal one; nothing reads
+  // these, so they stay empty and hidden.
+  SceneObject& bonus = Hidden(Make(world, "BonusEnding", &stage));
+  gm.bonusEnding = &bonus;
+  gm.bonusRoulette = &Make(world, "BonusRoulette", &bonus);
+
+  SceneObject& endingCelebration = Hidden(Make(world, "EndingCelebration", &ending, Vec3(0, 4, kEndLineZ + 2)));
+  player.endingCelebration = &endingCelebration;
+
+  // The one ball: a trigger so it passes through levels and slots, dynamic so
+  // it flies under gravity once thrown.
+  SceneObject& ball = Hidden(Make(world, "Ball", &stage));
+  ball.SetTag("BALL");
+  Rigidbody& ballBody = ball.AddComponent<Rigidbody>();
+  ballBody.SetMass(0.5f);
+  Collider& ballShape = ball.AddComponent<Collider>();
+  ballShape.SetSphere(0.35f);
+  ballShape.SetTrigger(true);
+  ball.AddComponent<Ball>();
+  Shape(world, "Mesh", &ball, MeshKind::Sphere, Vec3(0), Vec3(0.7f), ballLook);
+  scene.ball = &ball;
+
+  BallThrower& thrower = character.AddComponent<BallThrower>();
+  thrower.animator = &animator;
+  thrower.hand = &hand;
+  thrower.ball = &ball;
+  thrower.ballBody = &ballBody;
+  // Throws go round the levels and slots in a fixed order (not from the
+  // shared generator, so throwing draws nothing the course would notice).
+  const int levelOrder[kTowerLevels] = {1, 3, 0, 4, 2};
+  for (int i = 0; i < kTowerLevels * 4; ++i) {
+    const int level = levelOrder[i % kTowerLevels];
+    const float x = slotX[i % 4];
+    const Vec3 landing(x, 0.5f, kSlotZ);
+    // Where the straight path to the slot crosses the tower, at the level's height.
+    const float share = (kTowerZ - kEndLineZ) / (kSlotZ - kEndLineZ);
+    thrower.aims.push_back({Vec3(x * share, 1.0f + 2.0f * static_cast<float>(level), kTowerZ), landing});
+  }
+  scene.ballThrower = &thrower;
+
+  // -------------------------------------------------------------------------
+  // [SECTION] Cameras
+  // -------------------------------------------------------------------------
+  // Slots: 0 sharks, 1 ending (the ball), 2 throw, 3 fever, 4 walk, 5 run, 6 stand.
+  SceneObject& rig = Make(world, "VirtualCameras", &stage);
+  struct Framing {
+    const char* name;
+    SceneObject* follow;
+    Vec3 followOffset;
+    SceneObject* lookAt;
+    Vec3 lookAtOffset;
+    float fieldOfView;
+  };
+  const Framing framings[7] = {
+      // Above and behind the fall, looking down at the water where the sharks rise.
+      {"SharkCam", &character, Vec3(0, 8, -9), &character, Vec3(0, -5, 0), 60},
+      // Behind the ball, the tower beyond it.
+      {"EndingCam", &ball, Vec3(0, 2.5f, -7), &ball, Vec3(0), 55},
+      {"ThrowCam", &character, Vec3(2.5f, 2, -4), &character, Vec3(0, 0.5f, 0), 55},
+      // Pulled back to show the bigger, faster character and the walls ahead.
+      {"FeverCam", &character, Vec3(0, 8, -15), &character, Vec3(0, 0, 10), 65},
+      // Beside and behind the walk, framing the tower.
+      {"WalkCam", &character, Vec3(4, 4, -7), &tower, Vec3(0, 5, 0), 60},
+      // Behind and above, looking a little ahead along the track.
+      {"RunCam", &character, Vec3(0, 4, -7), &character, Vec3(0, 0, 6), 60},
+      // The run view a little wider and higher.
+      {"StandCam", &character, Vec3(0, 5, -9), &character, Vec3(0, 0, 6), 62},
+  };
+  std::vector<VirtualCamera*> cams;
+  for (int i = 0; i < 7; ++i) {
+    const Framing& f = framings[i];
+    VirtualCamera& cam = Make(world, f.name, &rig).AddComponent<VirtualCamera>();
+    cam.SetFollowTarget(f.follow);
+    cam.SetFollowOffset(f.followOffset);
+    cam.SetLookAtTarget(f.lookAt);
+    cam.SetLookAtOffset(f.lookAtOffset);
+    cam.SetFieldOfView(f.fieldOfView);
+    // The director's reset order, so the stand camera is live from the start.
+    cam.SetPriority(10 * i);
+    cams.push_back(&cam);
+  }
+  // A free overview of the whole course for looking around while testing
+  // (raised by the key A); never live otherwise.
+  SceneObject& overview = Make(world, "ctr", &rig, Vec3(30, 40, 150));
+  overview.SetEulerAngles(Vec3(40, -70, 0));
+  VirtualCamera& ctr = overview.AddComponent<VirtualCamera>();
+  ctr.SetPriority(-1);
+  ctr.SetFieldOfView(70);
+
+  SceneObject& mainCamera = Make(world, "MainCamera", &stage);
+  platform::CameraBrain& brain = mainCamera.AddComponent<platform::CameraBrain>();
+  brain.SetDefaultBlend(options.initialBlendSeconds);
+  brain.SetCameraList(cams);
+  CameraControl& cameraControl = mainCamera.AddComponent<CameraControl>();
+  cameraControl.CinemaCamList = cams;
+  cameraControl.ctr = &ctr;
+  scene.cameraControl = &cameraControl;
+  gm.cameraControl = &cameraControl;
+
+  // -------------------------------------------------------------------------
+  // [SECTION] Audio
+  // -------------------------------------------------------------------------
+  platform::AudioSystem& audio = *world.Service<platform::AudioSystem>();
+  SceneObject& speakers = Make(world, "Audio", &stage);
+  platform::AudioSource& music =
+      Make(world, "Music", &speakers).AddComponent<platform::AudioSource>(audio.LoadClip(options.sounds.music));
+  music.SetLoop(true);
+  music.SetVolume(0.6f);
+  platform::AudioSource& blockSound = Make(world, "BlockSound", &speakers).AddComponent<platform::AudioSource>();
+  gm.blockClip = audio.LoadClip(options.sounds.wallBreak);
+  gm.successClip = audio.LoadClip(options.sounds.stageClear);
+  platform::AudioSource& scoreSound =
+      Make(world, "ScoreSound", &speakers).AddComponent<platform::AudioSource>(audio.LoadClip(options.sounds.scoreTower));
+  platform::AudioSource& feverSound =
+      Make(world, "FeverSound", &speakers).AddComponent<platform::AudioSource>(audio.LoadClip(options.sounds.fever));
+  feverSound.Object().AddComponent<VolumeLink>().leader = &blockSound;
+  gm.blockSound = &blockSound;
+  gm.scoreSound = &scoreSound;
+  scene.music = &music;
+
+  // -------------------------------------------------------------------------
+  // [SECTION] UI
+  // -------------------------------------------------------------------------
+  // Canvas units: 1080 x 1920 portrait, origin at the centre, y up. Children
+  // later in the list lie on top.
+  SceneObject& canvasObject = Make(world, "Canvas", &stage);
+  scene.canvas = &canvasObject.AddComponent<platform::Canvas>();
+
+  // Beneath everything: the touch surface that runs the character.
+  SceneObject& touch = Ui(world, "TouchSurface", &canvasObject, Vec2(0, 0));
+  touch.AddComponent<platform::PointerSurface>();
+  PlayerControl& control = touch.AddComponent<PlayerControl>();
+  control.Player = &character;
+  control.PlayerAni = &animator;
+  control.cameraControl = &cameraControl;
+  control.feverSound = &feverSound;
+  control.defaultGazeImage = Sprite{"gauge_fill"};
+  control.defaultFeverImage = Sprite{"gauge_fill_fever"};
+  scene.playerControl = &control;
+  gm.playerControl = &control;
+
+  // Top bar: stage numbers either side of the progress bar, score below.
+  SceneObject& hud = Ui(world, "Hud", &canvasObject, Vec2(0, 0));
+  gm.CurrentStageText = &UiText(world, "CurrentStageText", &hud, Vec2(-410, 830), "1", 70, Vec2(120, 100));
+  gm.NextStageText = &UiText(world, "NextStageText", &hud, Vec2(410, 830), "2", 70, Vec2(120, 100));
+  UiImage(world, "ProgressBack", &hud, Vec2(0, 830), Vec2(640, 44), "progress_back");
+  Image& progress = UiImage(world, "progressBar", &hud, Vec2(0, 830), Vec2(640, 44), "progress_fill");
+  progress.SetFillMethod(platform::FillMethod::Horizontal);
+  progress.SetFillAmount(0);
+  gm.progressBar = &progress;
+  gm.scoreText = &UiText(world, "scoreText", &hud, Vec2(0, 700), "0", 120, Vec2(600, 140));
+  gm.bestScoreText = &UiText(world, "bestScoreText", &hud, Vec2(0, 600), "BEST : 0", 50, Vec2(600, 70));
+  // Held for a shown ending result; nothing writes them yet.
+  gm.currentScoreText = &UiText(world, "currentScoreText", &hud, Vec2(0, 480), "", 60, Vec2(600, 80));
+  gm.targetScoreText = &UiText(world, "targetScoreText", &hud, Vec2(-200, 380), "", 60, Vec2(300, 80));
+  gm.rouletteScoreText = &UiText(world, "rouletteScoreText", &hud, Vec2(200, 380), "", 60, Vec2(300, 80));
+
+  // Fever gauge under the score; shown by the run control once it builds up.
+  Image& gaugeFrame = UiImage(world, "feverGaze", &hud, Vec2(0, 520), Vec2(620, 70), "gauge_frame");
+  Hidden(gaugeFrame.Object());
+  Image& gaugeFill = UiImage(world, "feverGazeFill", &gaugeFrame.Object(), Vec2(0, 0), Vec2(600, 52), "gauge_fill");
+  gaugeFill.SetFillMethod(platform::FillMethod::Horizontal);
+  gaugeFill.SetFillAmount(0);
+  SceneObject& warning = UiImage(world, "warningImage", &gaugeFrame.Object(), Vec2(350, 0), Vec2(80, 80),
+                                 "gauge_warning").Object();
+  control.feverGaze = &gaugeFrame;
+  control.feverGazeFill = &gaugeFill;
+  control.warningImage = &Hidden(warning);
+
+  // The start screen. The settings panel holds the three buttons; the touch
+  // prompt and the cross-promotion button stand beside it, because the start
+  // screen's slide-out moves and hides them on their own.
+  SceneObject& panel = Ui(world, "settingPanel", &canvasObject, Vec2(0, 0));
+  Setting& setting = panel.AddComponent<Setting>();
+  Button& soundButton = UiButton(world, "soundBtn", &panel, Vec2(-330, -900), Vec2(180, 180), "sound_on");
+  Button& vibrationButton = UiButton(world, "vibrationBtn", &panel, Vec2(0, -900), Vec2(180, 180), "vibration_on");
+  Button& snsButton = UiButton(world, "snsBtn", &panel, Vec2(330, -900), Vec2(180, 180), "sns_instagram");
+  soundButton.AddListener([&setting] { setting.SoundBtn(); });
+  vibrationButton.AddListener([&setting] { setting.VibrationBtn(); });
+  snsButton.AddListener([&setting] { setting.SnsBtn(); });
+  setting.soundImg = soundButton.Object().GetComponent<Image>();
+  setting.vibrationImg = vibrationButton.Object().GetComponent<Image>();
+  setting.snsBtnImage = snsButton.Object().GetComponent<Image>();
+  setting.snsImageList = {Sprite{"sns_instagram"}, Sprite{"sns_youtube"}, Sprite{"sns_facebook"}};
+  setting.soundImageList = {Sprite{"sound_off"}, Sprite{"sound_on"}};
+  setting.vibrationImageList = {Sprite{"vibration_off"}, Sprite{"vibration_on"}};
+  // Music and the two effect sources heard most; the fever sound is a single
+  // cue at fever start and follows the wall-break source's volume below.
+  setting.sound = &music;
+  setting.sound2 = &blockSound;
+  setting.sound3 = &scoreSound;
+  scene.setting = &setting;
+  gm.settingPanel = &panel;
+  gm.soundBtn = &soundButton.Object();
+  gm.vibrationBtn = &vibrationButton.Object();
+  gm.snsBtn = &snsButton.Object();
+  gm.touchToStart = &UiText(world, "touchToStart", &canvasObject, Vec2(0, -600), "HOLD TO RUN", 80, Vec2(900, 120))
+                         .Object();
+
+  // Cross-promotion: a framed video surface; its component comes with the
+  // promoted games' list.
+  Button& cpButton = UiButton(world, "cp", &canvasObject, Vec2(-330, 400), Vec2(220, 220), "cp_frame");
+  Ui(world, "CPVideo", &cpButton.Object(), Vec2(0, 0)).AddComponent<platform::RawImage>(Vec2(200, 200));
+  gm.cp = &cpButton.Object();
+
+  // The fever offer: a button with a ring that empties over its three-second
+  // countdown. Shown at launch when the stored stage is 5 or later, as the
+  // stage reset does for the tries that follow.
+  Button& feverButton = UiButton(world, "feverRvBtn", &canvasObject, Vec2(330, 400), Vec2(240, 240), "fever_offer");
+  feverButton.AddListener([&gm] { gm.StartFeverBtn(); });
+  Image& ring = UiImage(world, "feverRVGaze", &feverButton.Object(), Vec2(0, 0), Vec2(260, 260), "fever_offer_ring");
+  ring.SetFillMethod(platform::FillMethod::Radial);
+  gm.feverRvBtn = &feverButton.Object();
+  gm.feverRVGaze = &ring;
+  gm.feverCount = &UiText(world, "feverCount", &feverButton.Object(), Vec2(0, -160), "3 : 00", 50, Vec2(240, 70));
+  feverButton.Object().SetActive(world.Prefs().GetInt("stage", 1) >= 5);
+
+  gm.changeBallPanel = &Hidden(UiImage(world, "changeBallPanel", &canvasObject, Vec2(0, 0), Vec2(900, 900),
+                                       "change_ball_panel").Object());
+  // The tower's floating points; the level that is hit shows it.
+  Text& effect = UiText(world, "TargetScoreEffectText", &canvasObject, Vec2(0, 400), "", 110, Vec2(500, 140));
+  Hidden(effect.Object());
+  gm.TargetScoreEffectText = &effect;
+
+  // The death overlay: black at 100/255 over every window shape (the fit rule
+  // can show more than 1080 x 1920), with the score line and the keep-score
+  // offer and its countdown inside it, so hiding the overlay hides them all.
+  Image& overlay = UiImage(world, "gameoverPanel", &canvasObject, Vec2(0, 0), Vec2(4000, 4000), "");
+  overlay.SetColor(Color(0, 0, 0, 100 / 255.0f));
+  SceneObject& overlayObject = overlay.Object();
+  gm.keepScoreText = &UiText(world, "keepScoreText", &overlayObject, Vec2(0, 250), "score : 0", 80, Vec2(900, 110));
+  SceneObject& keep = Ui(world, "KeepScoreParent", &overlayObject, Vec2(0, -150));
+  Button& keepButton = UiButton(world, "KeepScoreBtn", &keep, Vec2(0, 0), Vec2(480, 160), "keep_score_button");
+  keepButton.AddListener([&gm] { gm.KeepScoreBtn(); });
+  gm.keepGuardImg = &UiImage(world, "keepGuardImg", &keep, Vec2(0, 0), Vec2(520, 200), "keep_guard").Object();
+  gm.keepScoreCountImage = &UiImage(world, "keepScoreCountImage", &keep, Vec2(0, 200), Vec2(160, 160), "count_3");
+  // Index 2 shows "3": the countdown runs from the last entry down.
+  gm.keepScoreCountList = {Sprite{"count_1"}, Sprite{"count_2"}, Sprite{"count_3"}};
+  gm.KeepScoreParent = &Hidden(keep);
+  gm.gameoverPanel = &Hidden(overlayObject);
+
+  // Above everything: the cover the ads show just before an interstitial.
+  Image& cover = UiImage(world, "pannelLoading", &canvasObject, Vec2(0, 0), Vec2(4000, 4000), "loading_cover");
+  cover.SetColor(Color(0, 0, 0, 1));
+  ads.pannelLoading = &Hidden(cover.Object());
+
+  // -------------------------------------------------------------------------
+  // [SECTION] Game manager and start-up
+  // -------------------------------------------------------------------------
+  gm.ColorList = WallPalette();
+  for (const MaterialPtr& m : gm.ColorList) looks.push_back(m);
+
+  services.SetActive(true);
+  stage.SetActive(true);
+  if (options.playMusic) music.Play();
+  gmObject.SetActive(true);
+  return scene;
+}
+
+}  // namespace content
