@@ -48,6 +48,53 @@ bool RoutineScheduler::TimedQueue::PopDue(double now, uint64_t limit, TimedEntry
   return true;
 }
 
+namespace {
+// Free frames by size class of 64 bytes, up to 4 KiB; larger frames use the heap.
+constexpr std::size_t kFrameClass = 64;
+constexpr std::size_t kFrameClasses = 64;
+struct FreeFrame {
+  FreeFrame* next;
+};
+struct FramePool {
+  FreeFrame* heads[kFrameClasses] = {};
+  ~FramePool() {
+    for (FreeFrame*& head : heads) {
+      while (head) {
+        FreeFrame* next = head->next;
+        ::operator delete(static_cast<void*>(head));
+        head = next;
+      }
+    }
+  }
+};
+thread_local FramePool gFramePool;
+
+std::size_t FrameClassOf(std::size_t size) { return (size + kFrameClass - 1) / kFrameClass; }
+}  // namespace
+
+void* Routine::promise_type::operator new(std::size_t size) {
+  const std::size_t c = FrameClassOf(size);
+  if (c < kFrameClasses) {
+    if (FreeFrame* f = gFramePool.heads[c]) {
+      gFramePool.heads[c] = f->next;
+      return f;
+    }
+    return ::operator new(c * kFrameClass);
+  }
+  return ::operator new(size);
+}
+
+void Routine::promise_type::operator delete(void* frame, std::size_t size) noexcept {
+  const std::size_t c = FrameClassOf(size);
+  if (c < kFrameClasses) {
+    auto* f = static_cast<FreeFrame*>(frame);
+    f->next = gFramePool.heads[c];
+    gFramePool.heads[c] = f;
+    return;
+  }
+  ::operator delete(frame);
+}
+
 void GameSeconds::await_suspend(co::coroutine_handle<Routine::promise_type> h) const {
   h.promise().scheduler->WaitGame(h.promise().slot, seconds);
 }

@@ -11,6 +11,7 @@
 // A routine ends when it returns, when it is stopped (by name or handle), or when
 // its component is destroyed. Hiding the object does not stop it. Never make a
 // capturing lambda a coroutine: its captures die at the first suspension.
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <string>
@@ -36,6 +37,11 @@ class Routine {
     co::suspend_always final_suspend() noexcept { return {}; }
     void return_void() noexcept {}
     void unhandled_exception() noexcept { std::terminate(); }
+
+    // Frames come from a recycling pool, so starting a routine in steady play
+    // (a wall's reset, a block's re-arm guard) does not touch the heap.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* frame, std::size_t size) noexcept;
   };
 
   Routine(Routine&& other) noexcept : handle_(other.handle_) { other.handle_ = nullptr; }
