@@ -1,7 +1,5 @@
 #include "platform/desktop/simulated_ad_network.h"
 
-#include <algorithm>
-
 namespace platform {
 
 namespace {
@@ -110,7 +108,10 @@ AdCardState SimulatedAdNetwork::Card() const {
   state.title = "Ad";
   const double countdown = CountdownSeconds(card_.format);
   const double elapsed = Elapsed();
-  state.secondsLeft = std::max(0.0, countdown - elapsed);
+  // Run out within the slack counts as run out, so the card shows 0 on the
+  // frame the countdown ends and not a remainder of rounding.
+  const double left = countdown - elapsed;
+  state.secondsLeft = left > kDueSlack ? left : 0.0;
   state.rewardEarned = card_.rewardEarned;
   if (card_.format == AdFormat::Rewarded) {
     state.caption = card_.rewardEarned ? "Reward earned" : "Watch to the end to earn the reward";
