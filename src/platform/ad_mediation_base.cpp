@@ -184,11 +184,9 @@ void AdMediationBase::Deliver(const AdEvent& event) {
   switch (event.kind) {
     case AdEventKind::Loaded: ready_.insert({event.format, event.unit}); break;
     case AdEventKind::Displayed: SetCovering(true); break;
+    // A display failure never follows "displayed" for the same ad, so it
+    // leaves the cover of an ad already on screen in place.
     case AdEventKind::Hidden: SetCovering(false); break;
-    // A failure with another ad on screen leaves that ad's cover in place.
-    case AdEventKind::DisplayFailed:
-      if (event.errorCode != ad_error::kAlreadyShowing) SetCovering(false);
-      break;
     default: break;
   }
   if (event.format == AdFormat::Interstitial) {

@@ -74,7 +74,7 @@ class AdMediationBase : public AdMediation, public FrameHook {
   void ShowBanner(const std::string& unit) final;
   void HideBanner(const std::string& unit) final;
 
-  // From the delivery of "displayed" to that of "hidden" (or a display failure).
+  // From the delivery of "displayed" to that of "hidden".
   bool IsCovering() const final { return covering_; }
 
   // True once the "initialized" event has been delivered.

@@ -355,7 +355,9 @@ TEST(ScriptedAdMediation, ShowsThatCannotDisplayFailWithTheirCode) {
   fx.world.RunFrame(1.0 / 60);
   fx.sdk->ShowInterstitial(kInterstitial);
   fx.world.RunFrame(1.0 / 60);
-  EXPECT_EQ(fx.errorCodes, std::vector<int>{ad_error::kAlreadyShowing});
+  fx.sdk->ShowInterstitial(kInterstitial);  // used up by the failed show
+  fx.world.RunFrame(1.0 / 60);
+  EXPECT_EQ(fx.errorCodes, (std::vector<int>{ad_error::kAlreadyShowing, ad_error::kNotReady}));
   EXPECT_TRUE(fx.sdk->IsCovering());
   EXPECT_TRUE(fx.Paused());
   EXPECT_TRUE(fx.sdk->Click());
