@@ -1,5 +1,7 @@
 #include "platform/desktop/simulated_ad_network.h"
 
+#include <utility>
+
 namespace platform {
 
 namespace {
