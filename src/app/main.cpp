@@ -1,16 +1,23 @@
 #include <CLI/CLI.hpp>
+#include <cstdio>
 
-#include "app/engine_demo.h"
+#include "app/game_app.h"
 #include "build_settings.h"
 
 int main(int argc, char** argv) {
   CLI::App cli{"burstrun: hold to run, lift to stop"};
-  app::DemoOptions demo;
-  bool headless = false;
-  cli.add_flag("--headless", headless, "Run without a window or sound device, on a manual clock");
-  cli.add_option("--seed", demo.seed, "Seed of the random generator");
-  cli.add_option("--seconds", demo.seconds, "Real seconds to run headless");
-  cli.add_option("--trace", demo.tracePath, "Write the trace (JSON lines) to this file");
+  app::GameOptions game;
+  game.assetsDir = BURSTRUN_ASSETS;
+  cli.add_flag("--headless", game.headless, "Run without a window or sound device, on a manual clock");
+  cli.add_option("--seed", game.seed, "Seed of the random generator");
+  cli.add_option("--seconds", game.seconds, "Real seconds to run");
+  cli.add_option("--frames", game.frames, "Frames to run (wins over --seconds)");
+  cli.add_option("--fps", game.fps, "Frames per second")->check(CLI::Range(1, 1000));
+  cli.add_option("--prefs", game.prefsPath, "Preference store file");
+  cli.add_option("--data-dir", game.dataDir, "Folder for the analytics file");
+  cli.add_option("--trace", game.tracePath, "Write the trace (JSON lines) to this file");
+  cli.add_option("--now", game.now, "Calendar clock at start, YYYY-MM-DDTHH:MM:SS local time");
+  cli.add_option("--assets", game.assetsDir, "Folder holding patterns/ and sounds/");
   cli.set_version_flag("--version", build_settings::kVersion);
   try {
     cli.parse(argc, argv);
@@ -18,5 +25,11 @@ int main(int argc, char** argv) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
-  return app::RunEngineDemo(demo);
+  if (!game.headless) {
+    std::fprintf(stderr, "burstrun: the window is not built yet; running headless for %g s\n",
+                 game.seconds > 0 ? game.seconds : 20.0);
+    game.headless = true;
+    if (game.seconds <= 0 && game.frames <= 0) game.seconds = 20;
+  }
+  return app::RunGame(game);
 }

@@ -79,6 +79,9 @@ class Component {
 
   SceneObject* object_ = nullptr;
   World* world_ = nullptr;
+  // Identifies the component's exact class, so a lookup by that class needs
+  // no dynamic_cast (which compares type names and is slow on large scenes).
+  const void* typeKey_ = nullptr;
   uint32_t callIns_ = 0;
   bool enabled_ = true;
   bool created_ = false;
@@ -90,6 +93,12 @@ class Component {
   int32_t frameSlot_ = -1;
   int32_t physicsSlot_ = -1;
   int32_t pointerSlot_ = -1;
+};
+
+// One address per component class.
+template <class T>
+struct ComponentTypeKey {
+  static inline const char key = 0;
 };
 
 template <class T>

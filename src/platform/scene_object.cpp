@@ -41,10 +41,12 @@ void SceneObject::UpdateActiveInHierarchy(bool parentActive) {
   }
 }
 
-void SceneObject::AttachComponent(std::unique_ptr<Component> c, uint32_t callIns) {
+void SceneObject::AttachComponent(std::unique_ptr<Component> c, uint32_t callIns, const void* typeKey) {
   c->object_ = this;
+  c->typeKey_ = typeKey;
   c->world_ = world_;
   c->callIns_ = callIns;
+  if (components_.empty()) components_.reserve(4);
   components_.push_back(std::move(c));
   Component& added = *components_.back();
   world_->ComponentAttached(added);

@@ -98,7 +98,7 @@ class SceneObject {
   friend class World;
   SceneObject(World& world, std::string_view name);
 
-  void AttachComponent(std::unique_ptr<Component> c, uint32_t callIns);
+  void AttachComponent(std::unique_ptr<Component> c, uint32_t callIns, const void* typeKey);
   void UpdateActiveInHierarchy(bool parentActive);
   void MarkTransformDirty();
   void MarkWorldDirty();
@@ -136,16 +136,24 @@ T& SceneObject::AddComponent(Args&&... args) {
   static_assert(std::is_base_of_v<Component, T>, "components derive from platform::Component");
   auto owned = std::make_unique<T>(std::forward<Args>(args)...);
   T& ref = *owned;
-  AttachComponent(std::move(owned), Component::CallInsOf<T>());
+  AttachComponent(std::move(owned), Component::CallInsOf<T>(), &ComponentTypeKey<T>::key);
   return ref;
 }
 
 template <class T>
 T* SceneObject::GetComponent() const {
+  // Exact class first (a pointer compare), then anything derived from T.
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    if (c->typeKey_ == &ComponentTypeKey<T>::key) return static_cast<T*>(c.get());
   }
-  return nullptr;
+  if constexpr (std::is_final_v<T>) {
+    return nullptr;
+  } else {
+    for (const auto& c : components_) {
+      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    }
+    return nullptr;
+  }
 }
 
 template <class T>

@@ -151,6 +151,9 @@ class World {
 
   // Declared before the objects so that they outlive them.
   std::vector<std::unique_ptr<WorldService>> services_;
+  // Lookups by class, remembered: components ask for their service often
+  // (each collider when shown), and a dynamic_cast per service is slow.
+  mutable std::vector<std::pair<const void*, WorldService*>> serviceCache_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
   std::vector<Component*> lists_[kListCount];
   bool listDirty_[kListCount] = {};
@@ -171,15 +174,25 @@ template <class T>
 T& World::AddService(std::unique_ptr<T> service) {
   T& ref = *service;
   services_.push_back(std::move(service));
+  serviceCache_.clear();
   return ref;
 }
 
 template <class T>
 T* World::Service() const {
-  for (const auto& s : services_) {
-    if (auto* t = dynamic_cast<T*>(s.get())) return t;
+  static const char key = 0;
+  for (const auto& [k, s] : serviceCache_) {
+    if (k == &key) return static_cast<T*>(s);
   }
-  return nullptr;
+  T* found = nullptr;
+  for (const auto& s : services_) {
+    if (auto* t = dynamic_cast<T*>(s.get())) {
+      found = t;
+      break;
+    }
+  }
+  serviceCache_.emplace_back(&key, found);
+  return found;
 }
 
 }  // namespace platform

@@ -1,0 +1,136 @@
+// The game's costs, headless: making the scene (pattern pool of 700 copies and
+// the first course), laying out a course, a physics step in fever on the
+// longest course, heap allocations of steady play, and peak memory.
+//   build/bench/bench_game
+#include <benchmark/benchmark.h>
+#include <sys/resource.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the replacements below pair malloc with free
+
+#include "app/platform_setup.h"
+#include "content/game_scene.h"
+#include "content/pattern_data.h"
+#include "content/pattern_templates.h"
+#include "game/game_manager.h"
+#include "platform/desktop/simulated_ad_network.h"
+#include "platform/startup_hooks.h"
+#include "platform/world.h"
+#include "player/player_control.h"
+
+namespace {
+std::atomic<long> gAllocations{0};
+}  // namespace
+
+void* operator new(std::size_t n) {
+  gAllocations.fetch_add(1, std::memory_order_relaxed);
+  if (void* p = std::malloc(n ? n : 1)) return p;
+  throw std::bad_alloc();
+}
+void operator delete(void* p) noexcept { std::free(p); }
+void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+
+namespace {
+
+const content::PatternSet& Patterns() {
+  static const content::PatternSetLoadResult loaded = content::LoadPatternSet(BURSTRUN_ASSETS "/patterns");
+  if (!loaded.Ok()) {
+    std::fprintf(stderr, "%s\n", loaded.error.c_str());
+    std::abort();
+  }
+  return loaded.set;
+}
+
+// One headless run of the game on a fresh world, at a chosen stage.
+struct Game {
+  platform::World world{1};
+  content::GameScene scene;
+
+  explicit Game(int stage) {
+    world.Prefs().SetInt("stage", stage);
+    app::PlatformOptions options;
+    options.headless = true;
+    app::InstallPlatform(world, options);
+    world.AddService(std::make_unique<platform::SimulatedAdNetwork>(world, platform::SimulatedAdSettings::Headless()));
+    platform::RunStartupHooks(world);
+    content::GameSceneOptions sceneOptions;
+    sceneOptions.patterns = std::make_shared<content::PatternTemplates>(content::MakePatternTemplates(Patterns()));
+    sceneOptions.playMusic = false;
+    scene = content::BuildGameScene(world, sceneOptions);
+  }
+  void Press() { world.GetInput().Queue({platform::InputKind::PointerDown, 0}); }
+};
+
+void BM_MakeGameScene(benchmark::State& state) {
+  Patterns();
+  for (auto _ : state) {
+    auto game = std::make_unique<Game>(1);
+    benchmark::DoNotOptimize(game->scene.gameManager);
+    state.PauseTiming();  // tearing the world down is not part of starting the game
+    game.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_MakeGameScene)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_LayOutCourse(benchmark::State& state) {
+  Game game(30);
+  GameManager& gm = *game.scene.gameManager;
+  for (auto _ : state) {
+    gm.WallEnqueue();
+    gm.StartStage(gm.Stage);
+  }
+}
+BENCHMARK(BM_LayOutCourse)->Unit(benchmark::kMicrosecond);
+
+// Frames of one physics step each (0.02 s real at time scale 1.2 and a 0.024 s
+// step), the finger down, fever on, on the nine-pattern course.
+void BM_FeverStepNinePatterns(benchmark::State& state) {
+  Game game(30);
+  game.Press();
+  game.world.RunFrame(1.0 / 60);
+  game.scene.playerControl->Fever(true);
+  game.world.RunFrame(1.0 / 60);
+  const long before = gAllocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    game.world.RunFrame(0.02);
+    ++frames;
+    if (game.scene.gameManager->isWalk) state.SkipWithError("reached the walk line");
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_FeverStepNinePatterns)->Unit(benchmark::kMicrosecond)->Iterations(150)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Standing on the start screen: the course spins, the lights swing.
+void BM_SteadyStartScreenAllocations(benchmark::State& state) {
+  Game game(30);
+  game.world.RunFrames(300);
+  const long before = gAllocations.load();
+  long frames = 0;
+  for (auto _ : state) {
+    game.world.RunFrame(1.0 / 60);
+    ++frames;
+  }
+  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+}
+BENCHMARK(BM_SteadyStartScreenAllocations)->Unit(benchmark::kMicrosecond);
+
+void BM_PeakMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    Game game(30);
+    game.world.RunFrames(600);
+  }
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  state.counters["peak_rss_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_PeakMemory)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,93 @@
+#include "app/game_app.h"
+
+#include <chrono>
+#include <cstdio>
+#include <memory>
+
+#include "app/platform_setup.h"
+#include "content/game_scene.h"
+#include "content/pattern_data.h"
+#include "content/pattern_templates.h"
+#include "game/game_manager.h"
+#include "platform/calendar.h"
+#include "platform/desktop/simulated_ad_network.h"
+#include "platform/startup_hooks.h"
+#include "platform/world.h"
+
+namespace app {
+
+namespace {
+
+int CannotStart(const std::string& why) {
+  std::fprintf(stderr, "burstrun: %s\n", why.c_str());
+  return 2;
+}
+
+double SystemUtcNow() {
+  using namespace std::chrono;
+  return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+int RunGame(const GameOptions& options) {
+  platform::World world(options.seed);
+  platform::StderrLog stderrLog;
+  world.GetLog().AddSink(&stderrLog);
+  world.Clock().SetTargetFrameRate(options.fps);
+
+  std::unique_ptr<platform::FileTraceSink> trace;
+  if (!options.tracePath.empty()) {
+    trace = std::make_unique<platform::FileTraceSink>(options.tracePath);
+    if (!trace->IsOpen()) return CannotStart("cannot write the trace file " + options.tracePath);
+    world.GetTrace().AddSink(trace.get());
+  }
+
+  double start = SystemUtcNow();
+  if (!options.now.empty() && !platform::ParseLocalDateTime(options.now, start))
+    return CannotStart("--now wants YYYY-MM-DDTHH:MM:SS, not \"" + options.now + "\"");
+  world.Clock().SetCalendarStart(start);
+
+  // The pattern data comes first: without it there is no game, and nothing
+  // else (store, network, report) should have been touched.
+  const std::string patternDir = options.assetsDir + "/patterns";
+  content::PatternSetLoadResult loaded = content::LoadPatternSet(patternDir);
+  if (!loaded.Ok()) return CannotStart(loaded.error);
+  auto templates = std::make_shared<content::PatternTemplates>(content::MakePatternTemplates(loaded.set));
+
+  PlatformOptions platformOptions;
+  platformOptions.headless = options.headless;
+  platformOptions.prefsPath = options.prefsPath;
+  platformOptions.dataDir = options.dataDir;
+  InstallPlatform(world, platformOptions);
+  world.AddService(std::make_unique<platform::SimulatedAdNetwork>(
+      world, options.headless ? platform::SimulatedAdSettings::Headless() : platform::SimulatedAdSettings{}));
+
+  platform::RunStartupHooks(world);
+
+  content::GameSceneOptions sceneOptions;
+  sceneOptions.patterns = templates;
+  const std::string sounds = options.assetsDir + "/sounds/";
+  sceneOptions.sounds.wallBreak = sounds + "break.wav";
+  sceneOptions.sounds.stageClear = sounds + "success.wav";
+  sceneOptions.sounds.scoreTower = sounds + "score.wav";
+  sceneOptions.sounds.fever = sounds + "fever.wav";
+  sceneOptions.sounds.music = sounds + "music.wav";
+  content::GameScene scene = content::BuildGameScene(world, sceneOptions);
+  if (world.GetTrace().Enabled()) world.GetTrace().Emit("scene", {{"name", "Game"}});
+
+  const double frame = 1.0 / options.fps;
+  const int64_t frames = options.frames > 0 ? options.frames
+                                            : options.seconds > 0 ? static_cast<int64_t>(options.seconds * options.fps + 0.5)
+                                                                  : -1;
+  for (int64_t i = 0; (frames < 0 || i < frames) && !world.QuitRequested(); ++i) world.RunFrame(frame);
+  if (!world.QuitRequested()) {
+    world.GetInput().Queue({platform::InputKind::Quit});
+    world.RunFrame(frame);
+  }
+  std::printf("burstrun: %lld frames, stage %d, score %d\n", static_cast<long long>(world.Clock().FrameCount()),
+              scene.gameManager->Stage, scene.gameManager->score);
+  return 0;
+}
+
+}  // namespace app

@@ -1,0 +1,28 @@
+#pragma once
+// Runs the game: the platform's services, the start-up hook, the pattern data,
+// the game scene, then frames until the run ends.
+#include <cstdint>
+#include <string>
+
+namespace app {
+
+struct GameOptions {
+  bool headless = true;
+  uint64_t seed = 1;
+  // Run length; frames wins when both are given. Zero for both: until quit.
+  double seconds = 0;
+  int64_t frames = 0;
+  int fps = 60;
+  std::string prefsPath;
+  std::string dataDir;
+  std::string tracePath;
+  // Calendar clock at start, "YYYY-MM-DDTHH:MM:SS" local time; empty: the system clock.
+  std::string now;
+  std::string assetsDir;
+};
+
+// The process exit code: 0 after a normal end or quit, 2 when the game cannot
+// start (bad pattern data, unwritable trace file, bad date).
+int RunGame(const GameOptions& options);
+
+}  // namespace app
