@@ -125,4 +125,15 @@ std::vector<nlohmann::ordered_json> GameHarness::StageEvents(const std::string& 
   return out;
 }
 
+platform::SceneObject* GameHarness::FindBlock(const std::string& tag) const {
+  for (platform::SceneObject* pattern : scene_.gameManager->wallList) {
+    for (size_t w = 1; w < pattern->ChildCount(); ++w) {
+      for (platform::SceneObject* block : pattern->Child(w)->Children()) {
+        if (block->CompareTag(tag)) return block;
+      }
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace testing_support

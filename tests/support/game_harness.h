@@ -108,6 +108,9 @@ class GameHarness {
   std::vector<nlohmann::ordered_json> Events(const std::string& kind) const { return trace_.OfKind(kind); }
   // "stage" events with this op ("start", "death", "clear").
   std::vector<nlohmann::ordered_json> StageEvents(const std::string& op) const;
+  // The first block with this tag ("WALL" or "DEATH") in the placed course,
+  // walking patterns, walls and blocks in order; null when none.
+  platform::SceneObject* FindBlock(const std::string& tag) const;
   // Canvas position of an element's centre.
   platform::Vec2 CanvasPoint(const platform::UiElement& element) const;
 

@@ -1,0 +1,175 @@
+// The stage flow of the game manager in the real scene: launch, labels and
+// the first-launch event, the stage-type cycle, reset, the progress bar, the
+// store wipe, and stored values a damaged store may hold.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "game/game_manager.h"
+#include "platform/ui_image.h"
+#include "platform/ui_text.h"
+#include "player/player_control.h"
+#include "support/game_harness.h"
+
+namespace {
+
+using testing_support::GameHarness;
+using testing_support::HarnessOptions;
+
+int CountEvents(const platform::RecordingAnalytics& a, const std::string& name) {
+  int n = 0;
+  for (const auto& e : a.events) n += e.name == name ? 1 : 0;
+  return n;
+}
+
+HarnessOptions Stored(std::vector<std::pair<std::string, platform::PrefValue>> prefs) {
+  HarnessOptions o;
+  o.prefs = std::move(prefs);
+  return o;
+}
+
+TEST(StageFlow, FirstLaunchStartsStageOneAndSendsTheClearEventOnce) {
+  GameHarness h;
+  h.Frames(2);
+  GameManager& gm = h.Gm();
+  EXPECT_EQ(gm.Stage, 1);
+  EXPECT_EQ(gm.stageType, 1);
+  EXPECT_EQ(gm.score, 0);
+  EXPECT_EQ(gm.CurrentStageText->GetText(), "1");
+  EXPECT_EQ(gm.NextStageText->GetText(), "2");
+  EXPECT_EQ(gm.bestScoreText->GetText(), "BEST : 0");
+  EXPECT_EQ(gm.scoreText->GetText(), "0");
+  EXPECT_EQ(CountEvents(h.Analytics(), "clear"), 1);
+  for (const auto& e : h.Analytics().events) {
+    if (e.name == "clear") {
+      ASSERT_FALSE(e.params.empty());
+      EXPECT_EQ(e.params.front().second, 0) << "the first-launch clear names stage 0";
+    }
+  }
+  EXPECT_EQ(h.world.Prefs().GetInt("clear", 0), 1);
+  ASSERT_EQ(h.StageEvents("start").size(), 1u);
+  EXPECT_EQ(h.StageEvents("start")[0]["stage"], 1);
+
+  // The next launch of the same installation sends none.
+  GameHarness second(Stored({{"clear", 1}}));
+  second.Frames(2);
+  EXPECT_EQ(CountEvents(second.Analytics(), "clear"), 0);
+}
+
+TEST(StageFlow, LabelsShowTheStoredProgress) {
+  GameHarness h(Stored({{"stage", 7}, {"score", 41}, {"bestscore", 120}, {"clear", 1}}));
+  GameManager& gm = h.Gm();
+  EXPECT_EQ(gm.Stage, 7);
+  EXPECT_EQ(gm.CurrentStageText->GetText(), "7");
+  EXPECT_EQ(gm.NextStageText->GetText(), "8");
+  EXPECT_EQ(gm.bestScoreText->GetText(), "BEST : 120");
+  EXPECT_EQ(gm.scoreText->GetText(), "41");
+}
+
+TEST(StageFlow, NextStageBtnCyclesTheStageTypeAndStoresIt) {
+  struct Case {
+    int stored;
+    int readBack;  // the value in use after launch
+    int advanced;  // stored by one NextStageBtn
+  };
+  const Case cases[] = {{1, 1, 2}, {2, 2, 3}, {3, 3, 1}, {5, 5, 1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE("stored stagetype " + std::to_string(c.stored));
+    GameHarness h(Stored({{"stagetype", c.stored}, {"clear", 1}}));
+    EXPECT_EQ(h.Gm().stageType, c.readBack);
+    EXPECT_EQ(h.Gm().isBonus, c.readBack == 3);
+    h.Gm().NextStageBtn();
+    EXPECT_EQ(h.world.Prefs().GetInt("stagetype", -1), c.advanced);
+    EXPECT_EQ(h.Gm().stageType, c.advanced);
+    EXPECT_EQ(h.Gm().isBonus, c.advanced == 3);
+  }
+}
+
+TEST(StageFlow, ResetShowsTheFeverOfferFromStageFiveAndLeavesItOtherwise) {
+  GameHarness h(Stored({{"stage", 4}, {"clear", 1}}));
+  GameManager& gm = h.Gm();
+  for (bool shownBefore : {false, true}) {
+    gm.feverRvBtn->SetActive(shownBefore);
+    gm.Reset();
+    EXPECT_EQ(gm.Stage, 4);
+    EXPECT_EQ(gm.feverRvBtn->ActiveSelf(), shownBefore) << "stage 4 leaves the offer as it was";
+  }
+  gm.feverRvBtn->SetActive(false);
+  h.world.Prefs().SetInt("stage", 5);
+  gm.Reset();
+  EXPECT_EQ(gm.Stage, 5);
+  EXPECT_TRUE(gm.feverRvBtn->ActiveSelf());
+  // Reset puts the start screen back.
+  EXPECT_TRUE(gm.settingPanel->ActiveSelf());
+  EXPECT_TRUE(gm.cp->ActiveSelf());
+  EXPECT_TRUE(gm.touchToStart->ActiveSelf());
+  EXPECT_EQ(gm.touchToStart->LocalPosition(), platform::Vec3(0, -600, 0));
+  EXPECT_EQ(gm.cp->LocalPosition(), platform::Vec3(-330, 400, 0));
+  EXPECT_EQ(gm.progressBar->FillAmount(), 0.0f);
+}
+
+TEST(StageFlow, TheProgressBarMovesOnlyWhenAWallBreaks) {
+  GameHarness h(Stored({{"clear", 1}}));
+  GameManager& gm = h.Gm();
+  h.Press();
+  h.Steps(5);
+  EXPECT_GT(h.Character().Position().z, gm.startPos + 1.0f) << "the character runs";
+  EXPECT_EQ(gm.progressBar->FillAmount(), 0.0f) << "running alone leaves the bar";
+
+  ASSERT_TRUE(h.RunUntil([&] { return gm.score > 0; }, 3.0));
+  const int afterFirstWall = gm.score;
+  const float atBreak = gm.progressBar->FillAmount();
+  EXPECT_GT(atBreak, 0.0f);
+  EXPECT_NEAR(atBreak, (h.Character().Position().z - gm.startPos) / gm.currentProgressPoint, 0.02f);
+  h.Steps(3);
+  ASSERT_EQ(gm.score, afterFirstWall) << "the next wall is further than three steps";
+  EXPECT_EQ(gm.progressBar->FillAmount(), atBreak) << "the bar stands between breaks";
+  ASSERT_TRUE(h.RunUntil([&] { return gm.score > afterFirstWall; }, 3.0));
+  EXPECT_GT(gm.progressBar->FillAmount(), atBreak);
+}
+
+TEST(StageFlow, StageResetDeletesEveryStoredKey) {
+  GameHarness h(Stored({{"clear", 1}, {"stage", 3}, {"vibration", 0}, {"sound", 0}, {"istotal", 4}, {"rvtotal", 2}}));
+  h.Gm().StageReset();
+  for (const char* key : {"clear", "stage", "vibration", "sound", "istotal", "rvtotal", "score", "PREF_IDCU"}) {
+    EXPECT_FALSE(h.world.Prefs().HasKey(key)) << key;
+  }
+  const auto prefs = h.Events("pref");
+  ASSERT_FALSE(prefs.empty());
+  EXPECT_EQ(prefs.back()["op"], "delete_all");
+  // Each key reads its default afterwards: a reset lays out stage 1 again.
+  h.Gm().Reset();
+  EXPECT_EQ(h.Gm().Stage, 1);
+}
+
+TEST(StageFlow, DamagedStoredValuesStillGiveAPlayableStage) {
+  struct Case {
+    const char* key;
+    int value;
+    int patterns;  // wallCount + 1 of the course laid out
+  };
+  const Case cases[] = {
+      {"stage", 0, 3}, {"stage", -12, 3}, {"stage", 2000000000, 9}, {"stagetype", 5, 3}, {"score", -7, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
+    GameHarness h(Stored({{c.key, c.value}, {"clear", 1}}));
+    GameManager& gm = h.Gm();
+    EXPECT_EQ(static_cast<int>(gm.wallList.size()), c.patterns);
+    EXPECT_EQ(gm.wallCount + 1, c.patterns);
+    if (std::string(c.key) == "score") {
+      EXPECT_EQ(gm.scoreText->GetText(), "-7");
+    }
+    if (std::string(c.key) == "stage") {
+      EXPECT_EQ(gm.CurrentStageText->GetText(), std::to_string(c.value));
+    }
+    h.Press();
+    h.Seconds(1.5);
+    h.Lift();
+    h.Frames(5);
+    EXPECT_GT(h.Character().Position().z, gm.startPos - 2.0f);
+  }
+}
+
+}  // namespace
