@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "game/game_manager.h"
 #include "platform/animator.h"
+#include "platform/audio.h"
 #include "platform/camera_brain.h"
 #include "platform/haptics.h"
 #include "platform/ui_image.h"
@@ -57,7 +59,17 @@ class FeverTest : public ::testing::Test {
 
 TEST_F(FeverTest, FullGaugeStartsFeverWithCameraSpeedClockAndEffects) {
   HideEnding();
+  // A clip of our own, so that the fever sound shows in the trace.
+  auto clip = std::make_shared<platform::AudioClip>();
+  clip->name = "fever";
+  clip->sampleRate = 44100;
+  clip->channels = 1;
+  clip->samples.assign(44100, 0);
+  pc().feverSound->SetClip(clip);
   HoldIntoFever();
+  int feverSounds = 0;
+  for (const auto& e : h.Events("sound")) feverSounds += e["clip"] == "fever";
+  EXPECT_EQ(feverSounds, 1);
   GameManager& gm = h.Gm();
   // Full, less the first drain of the step that started it.
   EXPECT_NEAR(Fill(), 1.0f, 0.3f * 0.024f + 1e-4f);
@@ -158,8 +170,10 @@ TEST_F(FeverTest, FingerUpStopsTheCharacterButNotTheFever) {
   EXPECT_EQ(LiveCam(h), 5);
   EXPECT_TRUE(h.Gm().defaultSmoke->ActiveSelf());
   EXPECT_FALSE(pc().isRun);
-  h.Seconds(1.0);
-  EXPECT_EQ(pc().gazeActiveTime, 0);
+  for (int i = 0; i < 10; ++i) {
+    h.Seconds(0.1);
+    EXPECT_EQ(pc().gazeActiveTime, 0) << "after " << 0.1 * (i + 1) << " s";
+  }
   EXPECT_FALSE(pc().isGaze);
 }
 
