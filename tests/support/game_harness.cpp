@@ -64,6 +64,7 @@ void GameHarness::Build() {
   Quillon::Tallybeat::AfterSceneLoad(world);
   content::GameSceneOptions sceneOptions;
   sceneOptions.patterns = SharedPatternTemplates();
+  // The real clips, so every play is traced with its clip's name.
   const std::string sounds = std::string(BURSTRUN_SOURCE_DIR) + "/assets/sounds/";
   sceneOptions.sounds.wallBreak = sounds + "break.wav";
   sceneOptions.sounds.stageClear = sounds + "success.wav";
