@@ -113,6 +113,7 @@ struct Entity : Carrier {
   std::vector<Member*> members;       // enabled colliders of the object
   bool dirty = true;
   bool queued = false;  // in the service's list of entities to refresh
+  size_t queueSlot = 0;  // where, so that leaving the list costs nothing
   // While dynamic:
   std::unique_ptr<btRigidBody> rigid;
   std::unique_ptr<btCollisionShape> ownShape;  // compound or placeholder
@@ -201,7 +202,9 @@ class BulletPhysics final : public PhysicsWorld {
     if (it == members_.end()) return;
     Member* m = it->second.get();
     Entity& e = *m->entity;
-    Refresh(e);  // settle pending changes before the member goes
+    // Settle pending changes before the member goes, unless nothing of the
+    // entity reached Bullet yet (a pooled copy shown and hidden at once).
+    if (m->group || e.rigid) Refresh(e);
     LeaveGroup(*m);
     e.members.erase(std::find(e.members.begin(), e.members.end(), m));
     if (e.rigid) RebuildDynamic(e);
@@ -242,10 +245,11 @@ class BulletPhysics final : public PhysicsWorld {
     auto it = entities_.find(&b.Object());
     if (it == entities_.end()) return;
     Entity& e = *it->second;
+    const bool wasInBullet = e.rigid != nullptr;
     RemoveDynamic(e);
     e.body = nullptr;
     MarkDirty(e);
-    Refresh(e);
+    if (wasInBullet) Refresh(e);
     DropIfUnused(e);
   }
 
@@ -319,12 +323,19 @@ class BulletPhysics final : public PhysicsWorld {
     e.dirty = true;
     if (e.queued) return;
     e.queued = true;
+    e.queueSlot = dirtyEntities_.size();
     dirtyEntities_.push_back(&e);
   }
 
   void DropIfUnused(Entity& e) {
     if (e.body || !e.members.empty()) return;
-    if (e.queued) dirtyEntities_.erase(std::find(dirtyEntities_.begin(), dirtyEntities_.end(), &e));
+    if (e.queued) {
+      // Swap the last one in; the refresh order of the others does not matter.
+      Entity* last = dirtyEntities_.back();
+      dirtyEntities_[e.queueSlot] = last;
+      last->queueSlot = e.queueSlot;
+      dirtyEntities_.pop_back();
+    }
     entities_.erase(e.object);
   }
 
