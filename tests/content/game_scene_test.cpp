@@ -238,8 +238,11 @@ TEST(GameScene, PressesReachButtonsAndOtherwiseTheTouchSurface) {
   EXPECT_FALSE(gm.isStart);
 
   // The fever offer's reward arrives through the ads and starts the rewarded fever.
+  // Tapped within its three-second countdown, once the first rewarded video
+  // (asked for a second after start-up) has loaded.
   gm.feverRvBtn->SetActive(true);
-  f.world.RunFrames(5);
+  f.world.RunSeconds(1.5);
+  ASSERT_TRUE(f.ads.IsRewardedReady(f.scene.ads->rewardedAdUnitId));
   f.Tap(*gm.feverRvBtn);
   EXPECT_TRUE(gm.isStartFever);
   f.world.RunFrames(10);
@@ -291,7 +294,7 @@ TEST(BallThrow, EachReleaseSmashesTheAimedLevelAndDropsIntoTheAimedSlot) {
     } else {
       thrower.Throw();
     }
-    f.world.RunSeconds(4);
+    f.world.RunSeconds(6);
     EXPECT_EQ(thrower.Throws(), i + 1);
     EXPECT_EQ(gm.targetScore, points[i]) << "throw " << i;
     EXPECT_EQ(gm.rouletteScore, multipliers[i % 4]) << "throw " << i;
