@@ -60,7 +60,8 @@ void GameManager::Initialize() {
   FacebookManager::instance()->TryStage(Stage);
 
   CurrentStageText->SetText(std::to_string(Stage));
-  NextStageText->SetText(std::to_string(Stage + 1));
+  // Widened: a damaged store may hold the largest int, whose successor would overflow.
+  NextStageText->SetText(std::to_string(static_cast<long long>(Stage) + 1));
   bestScoreText->SetText("BEST : " + std::to_string(prefs.GetInt("bestscore", 0)));
   scoreText->SetText(std::to_string(score));
   if (GetWorld().GetTrace().Enabled()) {

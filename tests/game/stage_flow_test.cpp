@@ -3,6 +3,7 @@
 // store wipe, and stored values a damaged store may hold.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,7 +151,8 @@ TEST(StageFlow, DamagedStoredValuesStillGiveAPlayableStage) {
     int patterns;  // wallCount + 1 of the course laid out
   };
   const Case cases[] = {
-      {"stage", 0, 3}, {"stage", -12, 3}, {"stage", 2000000000, 9}, {"stagetype", 5, 3}, {"score", -7, 3},
+      {"stage", 0, 3},     {"stage", -12, 3}, {"stage", std::numeric_limits<int>::max(), 9},
+      {"stagetype", 5, 3}, {"score", -7, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
@@ -163,6 +165,7 @@ TEST(StageFlow, DamagedStoredValuesStillGiveAPlayableStage) {
     }
     if (std::string(c.key) == "stage") {
       EXPECT_EQ(gm.CurrentStageText->GetText(), std::to_string(c.value));
+      EXPECT_EQ(gm.NextStageText->GetText(), std::to_string(static_cast<long long>(c.value) + 1));
     }
     h.Press();
     h.Seconds(1.5);
