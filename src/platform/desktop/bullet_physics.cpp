@@ -360,7 +360,8 @@ class BulletPhysics final : public PhysicsWorld {
 
   void RefreshAll() {
     // Refreshing never dirties another entity, so one pass settles everything.
-    std::vector<Entity*> batch;
+    std::vector<Entity*>& batch = refreshScratch_;
+    batch.clear();
     batch.swap(dirtyEntities_);
     for (Entity* e : batch) {
       e->queued = false;
@@ -484,7 +485,8 @@ class BulletPhysics final : public PhysicsWorld {
   // Finds layout changes inside the shown groups, then moves every group to its
   // anchor's current pose.
   void FollowKinematic() {
-    std::vector<Member*> moved;
+    std::vector<Member*>& moved = movedScratch_;
+    moved.clear();
     for (Group* g : activeGroups_) {
       if (g->dirty) continue;
       if (AnchorOf(g->anchor) != g->anchor && settings_.groupByMovingAncestor) {
@@ -660,6 +662,11 @@ class BulletPhysics final : public PhysicsWorld {
   std::vector<Group*> activeGroups_;
   std::vector<Entity*> dynamicList_;
   std::vector<Entity*> dirtyEntities_;
+  // Scratch lists reused every step.
+  std::vector<Entity*> refreshScratch_;
+  std::vector<Member*> movedScratch_;
+  std::vector<std::pair<SceneObject*, SceneObject*>> begunScratch_;
+  std::vector<uint64_t> overlapScratch_;
   uint32_t serials_ = 0;
   // Sorted keys of the trigger pairs that overlapped after the last step.
   std::vector<uint64_t> overlapping_;
@@ -706,16 +713,18 @@ void BulletPhysics::CollectContacts() {
 
   // Pairs new since the last step are reported; the set is replaced before
   // dispatching, since call-ins may hide objects and so forget pairs.
-  std::vector<std::pair<SceneObject*, SceneObject*>> begun;
-  std::vector<uint64_t> now;
-  now.reserve(touches_.size());
+  // Both lists are members and swap places, so a step allocates nothing.
+  std::vector<std::pair<SceneObject*, SceneObject*>>& begun = begunScratch_;
+  std::vector<uint64_t>& now = overlapScratch_;
+  begun.clear();
+  now.clear();
   for (const Touch& t : touches_) {
     now.push_back(t.key);
     if (!std::binary_search(overlapping_.begin(), overlapping_.end(), t.key))
       begun.emplace_back(&t.a->collider->Object(), &t.b->collider->Object());
   }
   overlapping_.swap(now);
-  for (auto& [a, b] : begun) world_.DispatchTriggerContact(*a, *b);
+  for (size_t i = 0; i < begun.size(); ++i) world_.DispatchTriggerContact(*begun[i].first, *begun[i].second);
 }
 
 }  // namespace
