@@ -94,7 +94,9 @@ void BM_FeverStepNinePatterns(benchmark::State& state) {
   game.Press();
   game.world.RunFrame(1.0 / 60);
   game.scene.playerControl->Fever(true);
-  game.world.RunFrame(1.0 / 60);
+  // A second of fever first, so the start's one-off work (the start screen's
+  // slide-out, lists reaching their working size) is behind us.
+  for (int i = 0; i < 50; ++i) game.world.RunFrame(0.02);
   const long before = gAllocations.load();
   long frames = 0;
   for (auto _ : state) {

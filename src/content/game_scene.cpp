@@ -29,6 +29,7 @@
 //   sns_instagram, sns_youtube, sns_facebook, touch_prompt, fever_offer,
 //   fever_offer_ring, keep_score_button, keep_guard, count_1, count_2,
 //   count_3, change_ball_panel, loading_cover, cp_frame.
+#include "content/physics_layers.h"
 #include "content/game_scene.h"
 
 #include <cstdio>
@@ -182,6 +183,7 @@ std::vector<MaterialPtr> WallPalette() {
 
 GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Require<platform::PhysicsWorld>(world, "physics");
+  world.Service<platform::PhysicsWorld>()->SetLayersCollide(kBlockLayer, kBlockLayer, false);
   Require<platform::AudioSystem>(world, "audio system");
   Require<platform::AnalyticsSdk>(world, "analytics SDK");
   Require<platform::AdMediation>(world, "ad mediation");

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "content/physics_layers.h"
 #include "course/op.h"
 #include "course/pattern_rotation.h"
 #include "course/wall.h"
@@ -39,6 +40,7 @@ void BuildBlock(platform::World& world, platform::SceneObject& wallObject, const
   auto& collider = block.AddComponent<platform::Collider>();
   collider.SetBox(platform::Vec3(1, 1, 1));
   collider.SetTrigger(true);
+  collider.SetLayer(kBlockLayer);
   block.AddComponent<platform::MeshRenderer>(platform::MeshKind::Box, deadly ? looks.deathColor : looks.wallColor);
   if (deadly) {
     block.AddComponent<DeathWall>();

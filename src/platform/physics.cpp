@@ -188,4 +188,27 @@ void Collider::SetFriction(float f) {
   Changed();
 }
 
+void PhysicsWorld::SetLayersCollide(int a, int b, bool collide) {
+  a &= kLayers - 1;
+  b &= kLayers - 1;
+  if (collide) {
+    layerMasks_[a] |= 1 << b;
+    layerMasks_[b] |= 1 << a;
+  } else {
+    layerMasks_[a] &= ~(1 << b);
+    layerMasks_[b] &= ~(1 << a);
+  }
+}
+
+bool PhysicsWorld::LayersCollide(int a, int b) const {
+  return (layerMasks_[a & (kLayers - 1)] & (1 << (b & (kLayers - 1)))) != 0;
+}
+
+void Collider::SetLayer(int layer) {
+  layer = layer & (PhysicsWorld::kLayers - 1);
+  if (layer == layer_) return;
+  layer_ = layer;
+  Changed();
+}
+
 }  // namespace platform

@@ -52,9 +52,23 @@ class PhysicsWorld : public WorldService, public PhysicsStepper {
   // World-space torque (N m) applied throughout the next step, then cleared.
   virtual void ApplyTorque(Rigidbody& body, const Vec3& torque) = 0;
 
+  // --- Layers ---------------------------------------------------------------------
+  // Colliders of two layers that do not collide are never paired: no contact,
+  // no push, no cost. Layers 0..15; every pair collides until told otherwise.
+  // Set before the colliders concerned are shown.
+  static constexpr int kLayers = 16;
+  void SetLayersCollide(int a, int b, bool collide);
+  bool LayersCollide(int a, int b) const;
+  // The layers layer `layer` meets, one bit each.
+  int LayerMask(int layer) const { return layerMasks_[layer & (kLayers - 1)]; }
+
   // --- Diagnostics --------------------------------------------------------------
   // Colliders currently in the simulation (hidden ones are not).
   virtual size_t ColliderCount() const = 0;
+
+ private:
+  int layerMasks_[kLayers] = {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
+                              0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff};
 };
 
 struct PhysicsSettings {
@@ -136,6 +150,9 @@ class Collider : public Component {
   const Vec3& Center() const { return center_; }
   void SetCenter(const Vec3& c);
   bool IsTrigger() const { return trigger_; }
+  // Collision layer, 0..15 (see PhysicsWorld::SetLayersCollide).
+  int Layer() const { return layer_; }
+  void SetLayer(int layer);
   void SetTrigger(bool trigger);
   // Surface response of solid colliders, each 0..1; two touching surfaces use
   // the average of their values. A body with several colliders uses the
@@ -158,6 +175,7 @@ class Collider : public Component {
   Axis axis_ = Axis::Y;
   Vec3 center_{0, 0, 0};
   bool trigger_ = false;
+  int layer_ = 0;
   float bounciness_ = 0.0f;
   float friction_ = 0.6f;
   bool registered_ = false;

@@ -270,6 +270,24 @@ TEST_F(PhysicsTest, NoContactWithoutTriggerOrWithoutRigidbody) {
   EXPECT_EQ(log, (std::vector<std::string>{"a>b@4", "zone>bare@4"}));
 }
 
+TEST_F(PhysicsTest, LayersThatDoNotCollideNeverMeet) {
+  physics->SetLayersCollide(1, 1, false);
+  EXPECT_FALSE(physics->LayersCollide(1, 1));
+  EXPECT_TRUE(physics->LayersCollide(1, 0));
+  // Two overlapping blocks of layer 1, one of them flying (dynamic), and a
+  // default-layer probe overlapping both.
+  SceneObject& still = TriggerBox("still", Vec3(1));
+  still.GetComponent<Collider>()->SetLayer(1);
+  SceneObject& flying = TriggerBox("flying", Vec3(1));
+  flying.GetComponent<Collider>()->SetLayer(1);
+  flying.GetComponent<Rigidbody>()->SetKinematic(false);
+  flying.GetComponent<Rigidbody>()->SetUseGravity(false);
+  TriggerBox("probe", Vec3(2));
+  Steps(2);
+  std::sort(log.begin(), log.end());
+  EXPECT_EQ(log, (std::vector<std::string>{"flying>probe@1", "probe>flying@1", "probe>still@1", "still>probe@1"}));
+}
+
 TEST_F(PhysicsTest, HiddenObjectsLeaveTheWorldAndRejoinWhenShown) {
   SceneObject& block = TriggerBox("block", Vec3(1, 1, 1));
   SceneObject& probe = world.CreateObject("probe");

@@ -47,8 +47,6 @@ constexpr float kTouchTolerance = 1e-3f;
 constexpr float kGravity = -9.81f;
 // Every simulated object meets every other; without explicit values kinematic
 // bodies land in the static group, which never meets another kinematic one.
-constexpr int kCollideGroup = btBroadphaseProxy::DefaultFilter;
-constexpr int kCollideMask = btBroadphaseProxy::AllFilter;
 
 btVector3 ToBt(const Vec3& v) { return btVector3(v.x, v.y, v.z); }
 btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
@@ -99,6 +97,7 @@ struct Member {
 struct Group : Carrier {
   SceneObject* anchor = nullptr;
   bool trigger = false;
+  int layer = 0;
   bool dirty = true;
   bool inWorld = false;
   size_t activeSlot = SIZE_MAX;
@@ -125,10 +124,13 @@ struct Entity : Carrier {
 struct GroupKey {
   const SceneObject* anchor;
   bool trigger;
+  int layer;
   bool operator==(const GroupKey&) const = default;
 };
 struct GroupKeyHash {
-  size_t operator()(const GroupKey& k) const { return std::hash<const void*>()(k.anchor) * 2 + k.trigger; }
+  size_t operator()(const GroupKey& k) const {
+    return (std::hash<const void*>()(k.anchor) * 2 + k.trigger) * 17 + static_cast<size_t>(k.layer);
+  }
 };
 
 std::unique_ptr<btCollisionShape> MakeShape(const Collider& c, const Vec3& scale) {
@@ -173,6 +175,15 @@ class BulletPhysics final : public PhysicsWorld {
     dynamics_.setGravity(btVector3(0, kGravity, 0));
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     gCalculateCombinedFrictionCallback = &AverageFriction;
+    // Room for a fever's worth of flying blocks, so steps do not grow lists.
+    constexpr size_t kContactRoom = 4096;
+    touches_.reserve(kContactRoom);
+    overlapping_.reserve(kContactRoom);
+    overlapScratch_.reserve(kContactRoom);
+    begunScratch_.reserve(256);
+    dirtyEntities_.reserve(1024);
+    refreshScratch_.reserve(1024);
+    movedScratch_.reserve(256);
   }
 
   ~BulletPhysics() override {
@@ -315,6 +326,9 @@ class BulletPhysics final : public PhysicsWorld {
     if (!slot) {
       slot = std::make_unique<Entity>();
       slot->object = &o;
+      // Room for its colliders when it turns dynamic, so a wall bursting in
+      // play does not reach for the heap.
+      slot->parts.reserve(2);
     }
     return *slot;
   }
@@ -378,12 +392,13 @@ class BulletPhysics final : public PhysicsWorld {
   void JoinGroup(Member& m) {
     SceneObject* object = &m.collider->Object();
     SceneObject* anchor = settings_.groupByMovingAncestor ? AnchorOf(object) : object;
-    const GroupKey key{anchor, m.collider->IsTrigger()};
+    const GroupKey key{anchor, m.collider->IsTrigger(), m.collider->Layer()};
     auto& slot = groups_[key];
     if (!slot) {
       slot = std::make_unique<Group>();
       slot->anchor = anchor;
       slot->trigger = key.trigger;
+      slot->layer = key.layer;
     }
     Group& g = *slot;
     g.parts.push_back(&m);
@@ -426,7 +441,7 @@ class BulletPhysics final : public PhysicsWorld {
       activeGroups_[slot] = activeGroups_.back();
       activeGroups_[slot]->activeSlot = slot;
       activeGroups_.pop_back();
-      groups_.erase(GroupKey{g.anchor, g.trigger});
+      groups_.erase(GroupKey{g.anchor, g.trigger, g.layer});
       return;
     }
     const Vec3 anchorPos = g.anchor->Position();
@@ -473,7 +488,7 @@ class BulletPhysics final : public PhysicsWorld {
     const btTransform pose = AnchorPose(g);
     g.object->setWorldTransform(pose);
     g.object->setInterpolationWorldTransform(pose);
-    dynamics_.addRigidBody(g.object.get(), kCollideGroup, kCollideMask);
+    dynamics_.addRigidBody(g.object.get(), 1 << g.layer, LayerMask(g.layer));
     g.inWorld = true;
   }
 
@@ -579,7 +594,8 @@ class BulletPhysics final : public PhysicsWorld {
     e.rigid->setActivationState(DISABLE_DEACTIVATION);
     if (!solid) e.rigid->setCollisionFlags(e.rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (!b.UseGravity()) e.rigid->setFlags(e.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
-    dynamics_.addRigidBody(e.rigid.get(), e.parts.empty() ? 0 : kCollideGroup, e.parts.empty() ? 0 : kCollideMask);
+    const int layer = e.parts.empty() ? 0 : e.parts.front()->collider->Layer();
+    dynamics_.addRigidBody(e.rigid.get(), e.parts.empty() ? 0 : 1 << layer, e.parts.empty() ? 0 : LayerMask(layer));
     if (!b.UseGravity()) e.rigid->setGravity(btVector3(0, 0, 0));
     e.writtenVersion = o.TransformVersion();
     e.dynamicSlot = dynamicList_.size();
