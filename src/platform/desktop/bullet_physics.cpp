@@ -184,6 +184,7 @@ class BulletPhysics final : public PhysicsWorld {
     dirtyEntities_.reserve(1024);
     refreshScratch_.reserve(1024);
     movedScratch_.reserve(256);
+    dynamicList_.reserve(4096);
   }
 
   ~BulletPhysics() override {
@@ -429,7 +430,8 @@ class BulletPhysics final : public PhysicsWorld {
   }
 
   // Takes the group out of Bullet, re-lays its shape from the members' current
-  // placement and puts it back; an empty group is deleted.
+  // placement and puts it back; an empty group waits, out of the world, for
+  // its members to come back (a burst wall's blocks after their reset).
   void RebuildGroup(Group& g) {
     g.dirty = false;
     if (g.inWorld) {
@@ -441,7 +443,7 @@ class BulletPhysics final : public PhysicsWorld {
       activeGroups_[slot] = activeGroups_.back();
       activeGroups_[slot]->activeSlot = slot;
       activeGroups_.pop_back();
-      groups_.erase(GroupKey{g.anchor, g.trigger, g.layer});
+      g.activeSlot = SIZE_MAX;
       return;
     }
     const Vec3 anchorPos = g.anchor->Position();
