@@ -142,6 +142,7 @@ SceneObject& TriggerVolume(World& world, const char* name, const char* tag, Scen
   Collider& c = o.AddComponent<Collider>();
   c.SetBox(size);
   c.SetTrigger(true);
+  c.SetLayer(kEndingTriggerLayer);
   return o;
 }
 
@@ -183,7 +184,9 @@ std::vector<MaterialPtr> WallPalette() {
 
 GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Require<platform::PhysicsWorld>(world, "physics");
-  world.Service<platform::PhysicsWorld>()->SetLayersCollide(kBlockLayer, kBlockLayer, false);
+  platform::PhysicsWorld& physics = *world.Service<platform::PhysicsWorld>();
+  physics.SetLayersCollide(kBlockLayer, kBlockLayer, false);
+  physics.SetLayersCollide(kEndingTriggerLayer, kEndingSolidLayer, false);
   Require<platform::AudioSystem>(world, "audio system");
   Require<platform::AnalyticsSdk>(world, "analytics SDK");
   Require<platform::AdMediation>(world, "ad mediation");
@@ -306,7 +309,9 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   // and falls through.
   SceneObject& endingFloor = Shape(world, "EndingFloor", &ending, MeshKind::Box, Vec3(0, -2.5f, 315),
                                    Vec3(14, 5, 30), floorLook);
-  endingFloor.AddComponent<Collider>().SetBox(Vec3(1));
+  Collider& floorShape = endingFloor.AddComponent<Collider>();
+  floorShape.SetBox(Vec3(1));
+  floorShape.SetLayer(kEndingSolidLayer);
 
   SceneObject& walk = TriggerVolume(world, "WalkLine", "WALK", &ending, Vec3(0, 1.5f, kWalkLineZ), Vec3(14, 6, 1.5f));
   Shape(world, "Stripe", &walk, MeshKind::Box, Vec3(0, -1.48f, 0), Vec3(10, 0.05f, 0.4f), lineLook);
@@ -329,6 +334,7 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
     Collider& volume = lv.AddComponent<Collider>();
     volume.SetBox(Vec3(6, 2, 2));
     volume.SetTrigger(true);
+    volume.SetLayer(kEndingTriggerLayer);
     Score& score = lv.AddComponent<Score>();
     const MaterialPtr pieceLook = Look(looks, levelTags[level], levelColours[level]);
     for (int row = 0; row < 2; ++row) {
@@ -339,7 +345,9 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
                                    Vec3(1.95f, 0.95f, 1.95f), pieceLook);
         Rigidbody& body = piece.AddComponent<Rigidbody>();
         body.SetKinematic(true);
-        piece.AddComponent<Collider>().SetBox(Vec3(1));
+        Collider& pieceShape = piece.AddComponent<Collider>();
+        pieceShape.SetBox(Vec3(1));
+        pieceShape.SetLayer(kEndingSolidLayer);
         score.scorePieceList.push_back(&body);
         gm.ScorePiecekList.push_back(&piece);
       }
