@@ -91,6 +91,9 @@ BENCHMARK(BM_LayOutCourse)->Unit(benchmark::kMicrosecond);
 // step), the finger down, fever on, on the nine-pattern course.
 void BM_FeverStepNinePatterns(benchmark::State& state) {
   Game game(30);
+  // Past the start-up work of the services (the ad SDK's first loads come
+  // 1 to 3 s in), so what is counted is play.
+  game.world.RunFrames(240);
   game.Press();
   game.world.RunFrame(1.0 / 60);
   game.scene.playerControl->Fever(true);

@@ -108,6 +108,21 @@ void NextPhysicsStep::await_suspend(co::coroutine_handle<Routine::promise_type> 
   h.promise().scheduler->WaitPhysicsStep(h.promise().slot);
 }
 
+RoutineScheduler::RoutineScheduler(const Time& time) : time_(time) {
+  // Working room for a busy scene, so play does not grow the queues.
+  constexpr size_t kRoom = 1024;
+  records_.reserve(kRoom);
+  freeSlots_.reserve(kRoom);
+  frameWaiters_.reserve(kRoom);
+  frameBatch_.reserve(kRoom);
+  stepWaiters_.reserve(kRoom);
+  stepBatch_.reserve(kRoom);
+  for (TimedQueue* q : {&gameWaits_, &realWaits_}) {
+    q->heap.reserve(kRoom);
+    q->run.reserve(kRoom);
+  }
+}
+
 RoutineScheduler::~RoutineScheduler() { DestroyAll(); }
 
 void RoutineScheduler::DestroyAll() {

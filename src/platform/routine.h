@@ -103,7 +103,7 @@ class Time;
 
 class RoutineScheduler {
  public:
-  explicit RoutineScheduler(const Time& time) : time_(time) {}
+  explicit RoutineScheduler(const Time& time);
   ~RoutineScheduler();
 
   // Runs the first step at once; the rest follows at its waits.
