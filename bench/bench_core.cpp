@@ -2,25 +2,12 @@
 //   build/bench/bench_core
 #include <benchmark/benchmark.h>
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the replacements below pair malloc with free
-
 #include <atomic>
 #include <cstdlib>
 #include <new>
 
 #include "platform/world.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -79,13 +66,13 @@ void BM_SteadyFrameAllocations(benchmark::State& state) {
     world.Tweens().Scale(o, Vec3(2), 0.3).SetLoops(-1, LoopType::Yoyo);
   }
   world.RunFrames(120);  // let every buffer reach its working size
-  const long before = gAllocations.load();
+  const long before = benchsupport::allocations.load();
   long frames = 0;
   for (auto _ : state) {
     world.RunFrame(kFrame);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_SteadyFrameAllocations)->Unit(benchmark::kMicrosecond);
 

@@ -10,8 +10,6 @@
 #include <memory>
 #include <new>
 
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"  // the replacements below pair malloc with free
-
 #include "app/platform_setup.h"
 #include "content/game_scene.h"
 #include "content/pattern_data.h"
@@ -21,18 +19,7 @@
 #include "platform/startup_hooks.h"
 #include "platform/world.h"
 #include "player/player_control.h"
-
-namespace {
-std::atomic<long> gAllocations{0};
-}  // namespace
-
-void* operator new(std::size_t n) {
-  gAllocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+#include "support/allocation_counter.h"
 
 namespace {
 
@@ -100,14 +87,14 @@ void BM_FeverStepNinePatterns(benchmark::State& state) {
   // A second of fever first, so the start's one-off work (the start screen's
   // slide-out, lists reaching their working size) is behind us.
   for (int i = 0; i < 50; ++i) game.world.RunFrame(0.02);
-  const long before = gAllocations.load();
+  const long before = benchsupport::allocations.load();
   long frames = 0;
   for (auto _ : state) {
     game.world.RunFrame(0.02);
     ++frames;
     if (game.scene.gameManager->isWalk) state.SkipWithError("reached the walk line");
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_FeverStepNinePatterns)->Unit(benchmark::kMicrosecond)->Iterations(150)->Repetitions(5)->ReportAggregatesOnly(true);
 
@@ -115,13 +102,13 @@ BENCHMARK(BM_FeverStepNinePatterns)->Unit(benchmark::kMicrosecond)->Iterations(1
 void BM_SteadyStartScreenAllocations(benchmark::State& state) {
   Game game(30);
   game.world.RunFrames(300);
-  const long before = gAllocations.load();
+  const long before = benchsupport::allocations.load();
   long frames = 0;
   for (auto _ : state) {
     game.world.RunFrame(1.0 / 60);
     ++frames;
   }
-  state.counters["allocs_per_frame"] = static_cast<double>(gAllocations.load() - before) / static_cast<double>(frames);
+  state.counters["allocs_per_frame"] = static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(frames);
 }
 BENCHMARK(BM_SteadyStartScreenAllocations)->Unit(benchmark::kMicrosecond);
 

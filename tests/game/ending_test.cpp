@@ -22,14 +22,6 @@ namespace {
 
 using testing_support::GameHarness;
 
-int LiveCam(GameHarness& h) {
-  platform::VirtualCamera* live = h.Cam().Cam->ChooseLive();
-  for (size_t i = 0; i < h.Cam().CinemaCamList.size(); ++i) {
-    if (h.Cam().CinemaCamList[i] == live) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 // "clear" analytics events, in order.
 std::vector<nlohmann::ordered_json> Clears(GameHarness& h) {
   std::vector<nlohmann::ordered_json> out;
@@ -67,7 +59,7 @@ TEST_F(EndingTest, WalkLineSlowsToAWalkWithItsCameraAndBlend) {
   EXPECT_FALSE(h.Gm().defaultSmoke->ActiveSelf());
   EXPECT_TRUE(h.Scene().player->endingCelebration->ActiveSelf());
   EXPECT_DOUBLE_EQ(Blend(), 3.0);
-  EXPECT_EQ(LiveCam(h), 4);
+  EXPECT_EQ(h.LiveCameraIndex(), 4);
 
   // Walking with the finger up; a tap throws and clears the game's throw flag.
   h.Lift();
@@ -92,7 +84,7 @@ TEST_F(EndingTest, EndLineDancesAndClosesTheStageOnItsGameTimeSchedule) {
   EXPECT_GE(dance, 0);
   EXPECT_LE(dance, 13);
   EXPECT_DOUBLE_EQ(Blend(), 5.0);
-  EXPECT_EQ(LiveCam(h), 1);
+  EXPECT_EQ(h.LiveCameraIndex(), 1);
   const float zStopped = h.Character().Position().z;
 
   // 2 s of game time: blend 0.4, the success sound at pitch 1, "clear" with
@@ -117,7 +109,7 @@ TEST_F(EndingTest, EndLineDancesAndClosesTheStageOnItsGameTimeSchedule) {
   EXPECT_FALSE(h.Scene().player->endingCelebration->ActiveSelf());
   EXPECT_TRUE(h.Scene().endLine->ActiveSelf()) << "shown again for the next ending";
   EXPECT_FALSE(h.Gm().isWalk);
-  EXPECT_EQ(LiveCam(h), 6);
+  EXPECT_EQ(h.LiveCameraIndex(), 6);
   EXPECT_NEAR(Blend(), 0.4, 1e-6) << "kept through the next course";
 }
 

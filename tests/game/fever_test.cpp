@@ -21,14 +21,6 @@ namespace {
 
 using testing_support::GameHarness;
 
-int LiveCam(GameHarness& h) {
-  platform::VirtualCamera* live = h.Cam().Cam->ChooseLive();
-  for (size_t i = 0; i < h.Cam().CinemaCamList.size(); ++i) {
-    if (h.Cam().CinemaCamList[i] == live) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 class FeverTest : public ::testing::Test {
  protected:
   FeverTest() {
@@ -78,7 +70,7 @@ TEST_F(FeverTest, FullGaugeStartsFeverWithCameraSpeedClockAndEffects) {
     EXPECT_TRUE(shown->ActiveSelf()) << shown->Name();
   }
   EXPECT_FALSE(gm.GainParticle->ActiveSelf());
-  EXPECT_EQ(LiveCam(h), 3);
+  EXPECT_EQ(h.LiveCameraIndex(), 3);
   EXPECT_EQ(h.Cam().CinemaCamList[3]->Priority(), 100);
   EXPECT_FALSE(ani().GetBool("isFever")) << "fever start sets the parameter false";
   EXPECT_TRUE(ani().GetBool("isFeverRun"));
@@ -124,7 +116,7 @@ TEST_F(FeverTest, EndWithTheFingerDownRestoresTheRunAndBeginsANewBuildUp) {
   EXPECT_DOUBLE_EQ(Scale(), 1.0);
   EXPECT_DOUBLE_EQ(Step(), 0.02);
   EXPECT_FLOAT_EQ(pc().Speed, 0.5f);
-  EXPECT_EQ(LiveCam(h), 5);
+  EXPECT_EQ(h.LiveCameraIndex(), 5);
   EXPECT_TRUE(h.Gm().defaultSmoke->ActiveSelf());
   EXPECT_FALSE(ani().GetBool("isFeverRun"));
   EXPECT_FALSE(pc().feverGaze->Object().ActiveSelf());
@@ -150,7 +142,7 @@ TEST_F(FeverTest, FingerUpStopsTheCharacterButNotTheFever) {
   EXPECT_FALSE(pc().isRun);
   EXPECT_TRUE(h.Gm().isFever);
   EXPECT_TRUE(ani().GetBool("isFeverRun"));
-  EXPECT_EQ(LiveCam(h), 3) << "no stand camera in fever";
+  EXPECT_EQ(h.LiveCameraIndex(), 3) << "no stand camera in fever";
   const float z0 = h.Character().Position().z;
   const float fill0 = Fill();
   h.Seconds(1.0);
@@ -160,14 +152,14 @@ TEST_F(FeverTest, FingerUpStopsTheCharacterButNotTheFever) {
   // A press in fever runs again but brings no run camera or smoke.
   h.Press();
   EXPECT_TRUE(pc().isRun);
-  EXPECT_EQ(LiveCam(h), 3);
+  EXPECT_EQ(h.LiveCameraIndex(), 3);
   EXPECT_FALSE(h.Gm().defaultSmoke->ActiveSelf());
   h.Lift();
 
   // The end with the finger up: run camera and run smoke although it stands,
   // and no new build-up.
   ASSERT_TRUE(h.RunUntil([&] { return !h.Gm().isFever; }, 4.0));
-  EXPECT_EQ(LiveCam(h), 5);
+  EXPECT_EQ(h.LiveCameraIndex(), 5);
   EXPECT_TRUE(h.Gm().defaultSmoke->ActiveSelf());
   EXPECT_FALSE(pc().isRun);
   for (int i = 0; i < 10; ++i) {
@@ -195,7 +187,7 @@ TEST_F(FeverTest, WalkLineInFeverEndsItOnTheNextStepAtWalkingSpeed) {
   EXPECT_FALSE(h.Gm().isFever);
   EXPECT_FALSE(warned) << "the warning test and the end fall in the same run";
   EXPECT_FLOAT_EQ(pc().Speed, 0.1f);
-  EXPECT_EQ(LiveCam(h), 4) << "the walk camera stays; no run camera";
+  EXPECT_EQ(h.LiveCameraIndex(), 4) << "the walk camera stays; no run camera";
   EXPECT_FALSE(h.Gm().defaultSmoke->ActiveSelf());
   EXPECT_DOUBLE_EQ(Scale(), 1.0);
   EXPECT_DOUBLE_EQ(Step(), 0.02);
@@ -237,7 +229,7 @@ TEST_F(FeverTest, RewardedFeverRoutineOutlivesTheStageResetUntilTheWalkLine) {
   h.Frames(2);
   EXPECT_FALSE(h.Gm().isFever) << "walls are deadly again";
   EXPECT_FLOAT_EQ(pc().Speed, 0.5f);
-  EXPECT_EQ(LiveCam(h), 6);
+  EXPECT_EQ(h.LiveCameraIndex(), 6);
   EXPECT_DOUBLE_EQ(Scale(), 1.2);
   EXPECT_DOUBLE_EQ(Step(), 0.024);
   EXPECT_TRUE(h.Gm().FlameParticle->ActiveSelf());

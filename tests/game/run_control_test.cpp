@@ -15,15 +15,6 @@ namespace {
 
 using testing_support::GameHarness;
 
-// Index of the live camera in the director's list, -1 for another one.
-int LiveCam(GameHarness& h) {
-  platform::VirtualCamera* live = h.Cam().Cam->ChooseLive();
-  for (size_t i = 0; i < h.Cam().CinemaCamList.size(); ++i) {
-    if (h.Cam().CinemaCamList[i] == live) return static_cast<int>(i);
-  }
-  return -1;
-}
-
 class RunControlTest : public ::testing::Test {
  protected:
   RunControlTest() {
@@ -44,7 +35,7 @@ class RunControlTest : public ::testing::Test {
 
 TEST_F(RunControlTest, FirstTouchStartsTheStageAndRunsInOnePress) {
   ASSERT_FALSE(h.Gm().isStart);
-  ASSERT_EQ(LiveCam(h), 6);
+  ASSERT_EQ(h.LiveCameraIndex(), 6);
   const float z0 = h.Character().Position().z;
 
   h.Press();
@@ -54,7 +45,7 @@ TEST_F(RunControlTest, FirstTouchStartsTheStageAndRunsInOnePress) {
   EXPECT_TRUE(ani().GetBool("isRun"));
   EXPECT_FALSE(pc().isHandicap);
   EXPECT_TRUE(h.Gm().defaultSmoke->ActiveSelf());
-  EXPECT_EQ(LiveCam(h), 5);
+  EXPECT_EQ(h.LiveCameraIndex(), 5);
   h.Steps(10);
   EXPECT_NEAR(h.Character().Position().z - z0, 10 * 0.5f, 0.51f);
 
@@ -62,7 +53,7 @@ TEST_F(RunControlTest, FirstTouchStartsTheStageAndRunsInOnePress) {
   EXPECT_TRUE(pc().isHandicap);
   EXPECT_FALSE(pc().isRun);
   EXPECT_FALSE(ani().GetBool("isRun"));
-  EXPECT_EQ(LiveCam(h), 6);
+  EXPECT_EQ(h.LiveCameraIndex(), 6);
   const float zStopped = h.Character().Position().z;
   h.Seconds(0.5);
   EXPECT_FLOAT_EQ(h.Character().Position().z, zStopped);

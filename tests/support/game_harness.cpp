@@ -7,6 +7,7 @@
 #include "content/pattern_data.h"
 #include "content/pattern_templates.h"
 #include "game/game_manager.h"
+#include "player/camera_control.h"
 #include "platform/desktop/openal_audio.h"
 #include "platform/input.h"
 #include "platform/physics.h"
@@ -82,6 +83,15 @@ void GameHarness::Pointer(bool down, platform::Vec2 at) {
   e.time = world.Clock().RealTime();
   world.GetInput().Queue(e);
   world.RunFrames(1);
+}
+
+int GameHarness::LiveCameraIndex() const {
+  const platform::VirtualCamera* live = Cam().Cam->ChooseLive();
+  const auto& list = Cam().CinemaCamList;
+  for (size_t i = 0; i < list.size(); ++i) {
+    if (list[i] == live) return static_cast<int>(i);
+  }
+  return -1;
 }
 
 void GameHarness::Press() { Pointer(true, platform::Vec2(0, 0)); }

@@ -76,6 +76,8 @@ class GameHarness {
   GameManager& Gm() const { return *scene_.gameManager; }
   PlayerControl& Pc() const { return *scene_.playerControl; }
   CameraControl& Cam() const { return *scene_.cameraControl; }
+  // Index of the live camera in the director's list, -1 for another one.
+  int LiveCameraIndex() const;
   OP& Pool() const { return *scene_.pool; }
   platform::SceneObject& Character() const { return *scene_.character; }
 
