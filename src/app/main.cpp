@@ -7,6 +7,7 @@
 int main(int argc, char** argv) {
   CLI::App cli{"burstrun: hold to run, lift to stop"};
   app::GameOptions game;
+  game.headless = false;  // the window is the default; --headless asks for none
   game.assetsDir = BURSTRUN_ASSETS;
   cli.add_flag("--headless", game.headless, "Run without a window or sound device, on a manual clock");
   cli.add_option("--seed", game.seed, "Seed of the random generator");
