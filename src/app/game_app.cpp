@@ -1,9 +1,13 @@
 #include "app/game_app.h"
 
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
+#include "app/input_script.h"
 #include "app/platform_setup.h"
 #include "content/game_scene.h"
 #include "content/pattern_data.h"
@@ -12,6 +16,7 @@
 #include "platform/calendar.h"
 #include "platform/desktop/simulated_ad_network.h"
 #include "platform/startup_hooks.h"
+#include "platform/ui_system.h"
 #include "platform/world.h"
 
 namespace app {
@@ -28,9 +33,47 @@ double SystemUtcNow() {
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+// Set from the signal handler, read by the frame loop: the only state the two share.
+std::atomic<bool> stopSignalled{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
+
+extern "C" void OnStopSignal(int) { stopSignalled.store(true); }
+
+// Ctrl-C or a kill during a run ends it like the player closing the game:
+// the next frame delivers a quit, so the quit call-ins run and the store is
+// checkpointed. The previous handlers come back when the run ends.
+class StopSignals {
+ public:
+  StopSignals() {
+    stopSignalled.store(false);
+    previousInt_ = std::signal(SIGINT, OnStopSignal);
+    previousTerm_ = std::signal(SIGTERM, OnStopSignal);
+  }
+  ~StopSignals() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  StopSignals(const StopSignals&) = delete;
+  StopSignals& operator=(const StopSignals&) = delete;
+
+ private:
+  void (*previousInt_)(int) = SIG_DFL;
+  void (*previousTerm_)(int) = SIG_DFL;
+};
+
 }  // namespace
 
 int RunGame(const GameOptions& options) {
+  // A bad script stops the program before anything else is read or opened.
+  std::optional<ScriptPlayer> script;
+  if (!options.scriptPath.empty()) {
+    InputScript parsed = LoadInputScript(options.scriptPath);
+    if (!parsed.Ok()) return CannotStart(parsed.error);
+    script.emplace(std::move(parsed.events));
+  }
+
+  // From here on a stop signal waits for the first frame instead of killing the process.
+  StopSignals stopSignals;
   platform::World world(options.seed);
   platform::StderrLog stderrLog;
   world.GetLog().AddSink(&stderrLog);
@@ -60,6 +103,9 @@ int RunGame(const GameOptions& options) {
   platformOptions.prefsPath = options.prefsPath;
   platformOptions.dataDir = options.dataDir;
   InstallPlatform(world, platformOptions);
+  if (options.screen.width > 0) {
+    world.Service<platform::UiSystem>()->SetScreenSize(options.screen.width, options.screen.height);
+  }
   world.AddService(std::make_unique<platform::SimulatedAdNetwork>(
       world, options.headless ? platform::SimulatedAdSettings::Headless() : platform::SimulatedAdSettings{}));
 
@@ -80,7 +126,18 @@ int RunGame(const GameOptions& options) {
   const int64_t frames = options.frames > 0 ? options.frames
                                             : options.seconds > 0 ? static_cast<int64_t>(options.seconds * options.fps + 0.5)
                                                                   : -1;
-  for (int64_t i = 0; (frames < 0 || i < frames) && !world.QuitRequested(); ++i) world.RunFrame(frame);
+  bool stopDelivered = false;
+  for (int64_t i = 0; (frames < 0 || i < frames) && !world.QuitRequested(); ++i) {
+    if (script) {
+      for (platform::InputEvent& e : script->TakeFrame(world.Clock().RealTime() + frame))
+        world.GetInput().Queue(std::move(e));
+    }
+    if (!stopDelivered && stopSignalled.load()) {
+      world.GetInput().Queue({platform::InputKind::Quit});
+      stopDelivered = true;
+    }
+    world.RunFrame(frame);
+  }
   if (!world.QuitRequested()) {
     world.GetInput().Queue({platform::InputKind::Quit});
     world.RunFrame(frame);

@@ -4,6 +4,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/screen_size.h"
+
 namespace app {
 
 struct GameOptions {
@@ -19,10 +21,15 @@ struct GameOptions {
   // Calendar clock at start, "YYYY-MM-DDTHH:MM:SS" local time; empty: the system clock.
   std::string now;
   std::string assetsDir;
+  // Timed input lines (see input_script.h); empty: no scripted input.
+  std::string scriptPath;
+  // Screen size handed to the UI canvases; zero: the UI's default.
+  ScreenSize screen;
 };
 
-// The process exit code: 0 after a normal end or quit, 2 when the game cannot
-// start (bad pattern data, unwritable trace file, bad date).
+// The process exit code: 0 after a normal end or quit (from the script, or
+// SIGINT/SIGTERM, which deliver a quit at the next frame), 2 when the game
+// cannot start (bad script, bad pattern data, unwritable trace file, bad date).
 int RunGame(const GameOptions& options);
 
 }  // namespace app

@@ -1,0 +1,185 @@
+// The real program, started as a subprocess: repeatable headless runs with a
+// script, and its refusals (bad script, unknown option) with exit code 2.
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kProgram = BURSTRUN_TOOLS_DIR "/../burstrun";
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+class HeadlessRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram << " is not built";
+    dir_ = fs::path(::testing::TempDir()) /
+           ("headless_run_" + std::to_string(getpid()) + "_" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path File(const std::string& name, const std::string& text) const {
+    const fs::path path = dir_ / name;
+    std::ofstream(path, std::ios::binary) << text;
+    return path;
+  }
+
+  // Starts the program with stdout and stderr going to files in the test folder.
+  pid_t Start(const std::vector<std::string>& args) {
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    const std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    std::vector<std::string> all{kProgram};
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    const int failed = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    EXPECT_EQ(failed, 0);
+    return pid;
+  }
+
+  // The exit code, or -1 when the program did not exit on its own.
+  static int Wait(pid_t pid) {
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+  }
+
+  int Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
+  std::string Stdout() const { return ReadAll(dir_ / "stdout"); }
+  std::string Stderr() const { return ReadAll(dir_ / "stderr"); }
+
+  fs::path dir_;
+};
+
+std::vector<std::string> InputLines(const std::string& trace) {
+  std::vector<std::string> lines;
+  std::istringstream in(trace);
+  for (std::string line; std::getline(in, line);) {
+    if (line.find("\"ev\":\"input\"") != std::string::npos) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST_F(HeadlessRun, SameSeedAndScriptGiveTheSameTraceByteForByte) {
+  const fs::path script = File("moves.txt",
+                               "# press the centre, hold, lift, then tap low on the canvas\n"
+                               "0.5 down\n"
+                               "1.5 up   # one second held\n"
+                               "2 tap 0 -400\n");
+  std::vector<std::string> args{"--headless", "--seed",   "7",       "--now",  "2026-03-01T12:00:00",
+                                "--seconds",  "3",        "--script", script.string(), "--size", "720x1280"};
+  std::vector<std::string> first = args, second = args;
+  const std::string traceA = (dir_ / "a.jsonl").string(), traceB = (dir_ / "b.jsonl").string();
+  first.insert(first.end(), {"--trace", traceA});
+  second.insert(second.end(), {"--trace", traceB});
+  ASSERT_EQ(Run(first), 0) << Stderr();
+  ASSERT_EQ(Run(second), 0) << Stderr();
+
+  const std::string a = ReadAll(traceA), b = ReadAll(traceB);
+  ASSERT_FALSE(a.empty());
+  EXPECT_TRUE(a == b) << "the two traces differ";
+
+  // Pointer lines at the frames that reach 0.5, 1.5 and 2 s, the tap's lift
+  // one frame (1/60 s) later, and the closing quit.
+  const std::vector<std::string> input = InputLines(a);
+  ASSERT_EQ(input.size(), 5u) << a;
+  EXPECT_NE(input[0].find("\"f\":30,"), std::string::npos) << input[0];
+  EXPECT_NE(input[0].find("\"rt\":0.5,\"ev\":\"input\",\"op\":\"down\",\"id\":0,\"x\":0.0,\"y\":0.0}"), std::string::npos)
+      << input[0];
+  EXPECT_NE(input[1].find("\"rt\":1.5,\"ev\":\"input\",\"op\":\"up\""), std::string::npos) << input[1];
+  EXPECT_NE(input[2].find("\"rt\":2.0,\"ev\":\"input\",\"op\":\"down\",\"id\":0,\"x\":0.0,\"y\":-400.0}"), std::string::npos)
+      << input[2];
+  EXPECT_NE(input[3].find("\"f\":121,"), std::string::npos) << input[3];
+  EXPECT_NE(input[3].find("\"op\":\"up\""), std::string::npos) << input[3];
+  EXPECT_NE(input[4].find("\"op\":\"quit\""), std::string::npos) << input[4];
+}
+
+TEST_F(HeadlessRun, ScriptedQuitEndsTheRunAfterTheQuitCallIns) {
+  const fs::path script = File("quit.txt", "0.2 down\n0.4 pause\n0.5 resume\n0.6 focus-lost\n0.7 focus\n1 quit\n");
+  const std::string trace = (dir_ / "t.jsonl").string();
+  ASSERT_EQ(Run({"--headless", "--seconds", "10", "--script", script.string(), "--trace", trace}), 0) << Stderr();
+  const std::vector<std::string> input = InputLines(ReadAll(trace));
+  const char* expected[] = {"\"op\":\"down\"", "\"op\":\"pause\"", "\"op\":\"resume\"",
+                            "\"op\":\"up\"",   "\"op\":\"focus-lost\"", "\"op\":\"focus\"", "\"op\":\"quit\""};
+  ASSERT_EQ(input.size(), std::size(expected)) << ReadAll(trace);
+  for (size_t i = 0; i < input.size(); ++i) EXPECT_NE(input[i].find(expected[i]), std::string::npos) << input[i];
+  // The world let go of the held finger on focus-lost, in that same frame.
+  EXPECT_NE(input[3].find("\"rt\":0.6"), std::string::npos) << input[3];
+  // Quit at 1 s: the run stops there rather than at 10 s.
+  EXPECT_NE(Stdout().find("burstrun: 60 frames"), std::string::npos) << Stdout();
+}
+
+TEST_F(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
+  const fs::path bad = File("bad.txt", "0 down\n\n# fine so far\n1 jump\n");
+  const fs::path trace = dir_ / "never.jsonl";
+  const struct {
+    std::vector<std::string> args;
+    std::string message;
+  } cases[] = {
+      // Before anything runs: not even the trace file is made.
+      {{"--headless", "--script", bad.string(), "--trace", trace.string()},
+       bad.string() + ": line 4: unknown command \"jump\""},
+      // Before the pattern data is read.
+      {{"--headless", "--script", bad.string(), "--assets", (dir_ / "nowhere").string()}, "line 4: unknown command"},
+      {{"--headless", "--no-such-option"}, "--no-such-option"},
+      {{"--headless", "--size", "720by1280"}, "--size"},
+      {{"--headless", "--screenshot", (dir_ / "shot.png").string(), "--at", "1"}, "not available headless yet"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(Run(c.args), 2);
+    EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
+  }
+  EXPECT_FALSE(fs::exists(trace));
+}
+
+TEST_F(HeadlessRun, StopSignalDeliversAQuitAndExitsCleanly) {
+  const std::string trace = (dir_ / "t.jsonl").string();
+  const fs::path prefs = dir_ / "prefs.db";
+  // No length: the run goes on until something ends it.
+  const pid_t pid = Start({"--headless", "--trace", trace, "--prefs", prefs.string()});
+  ASSERT_GT(pid, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ReadAll(trace).find("\"ev\":\"scene\"") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  ASSERT_EQ(kill(pid, SIGTERM), 0);
+  EXPECT_EQ(Wait(pid), 0) << Stderr();
+  const std::vector<std::string> input = InputLines(ReadAll(trace));
+  ASSERT_FALSE(input.empty());
+  EXPECT_NE(input.back().find("\"op\":\"quit\""), std::string::npos) << input.back();
+  EXPECT_NE(Stdout().find(" frames, stage "), std::string::npos) << Stdout();
+  EXPECT_TRUE(fs::exists(prefs));
+}
+
+}  // namespace
