@@ -18,7 +18,8 @@
 //   load->allowSceneActivation = true;    // switches at this frame's end
 //
 // Loads switch in the order they were started; a held load holds back the
-// ones started after it.
+// ones started after it. Tearing down a world (or dropping the last handle of
+// a load) waits for a preparation still running, so `prepare` must end.
 #include <functional>
 #include <future>
 #include <string>

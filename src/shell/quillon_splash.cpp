@@ -20,6 +20,8 @@ void QuillonSplash::OnFirstFrame() {
   image->SetColor(platform::Color(1, 1, 1, 0));
   // No ease is set: both fades take the tween default.
   platform::Sequence fade = GetWorld().Tweens().NewSequence();
+  // The completion calls back into this component: end with its object.
+  fade.SetTarget(&Object());
   fade.Append(platform::TweenAlpha(*image, 1, 1.0));
   fade.Append(platform::TweenAlpha(*image, 0, 1.0).SetDelay(1.0).OnComplete([this] { OnAnimComplete(); }));
 }
