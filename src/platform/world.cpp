@@ -232,8 +232,9 @@ void World::RunFrame(double realSeconds) {
   // 8. Late work.
   for (size_t i = 0; i < lateHooks_.size(); ++i) lateHooks_[i]->RunHook();
 
-  // 9. Deferred destruction, then drawing.
+  // 9. Deferred destruction, a due scene switch, then drawing.
   ProcessDestroyQueue();
+  SwitchSceneIfDue();
   CompactLists();
   if (renderer_) renderer_->RunHook();
 }

@@ -17,13 +17,16 @@
 //     seconds that are due.
 //  7. Tweens advance by the game delta; completion callbacks run here.
 //  8. Late work: the camera brain places the real camera.
-//  9. Deferred destruction; then the frame is drawn (or not, headless).
+//  9. Deferred destruction; a scene switch that is due (scene_load.h); then
+//     the frame is drawn (or not, headless).
 // Inside phase 4 the current delta is the physics step length; elsewhere it is
 // the frame's game delta. What is made or shown during a phase gets its
 // first-frame, frame and physics-step call-ins from the next phase on.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/input.h"
@@ -31,6 +34,7 @@
 #include "platform/preferences.h"
 #include "platform/random.h"
 #include "platform/routine.h"
+#include "platform/scene_load.h"
 #include "platform/scene_object.h"
 #include "platform/template.h"
 #include "platform/time.h"
@@ -100,6 +104,14 @@ class World {
   // Sends `a`'s components the contact with `b`, then `b`'s with `a`.
   void DispatchTriggerContact(SceneObject& a, SceneObject& b);
 
+  // --- Scenes (scene_load.h) -------------------------------------------------
+  // Registering a name again replaces its definition.
+  void RegisterScene(std::string_view name, SceneDefinition definition);
+  // Starts loading a registered scene; it replaces every open scene (all
+  // roots not kept across scenes) when it switches on. An unknown name logs
+  // an error and gives a load that never completes.
+  std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
+
   // --- Application --------------------------------------------------------------
   void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
@@ -139,6 +151,7 @@ class World {
   void DestroyComponentNow(Component& c);
   void FreeObject(SceneObject& object);
   void FinishConstruction();
+  void SwitchSceneIfDue();
 
   Time time_;
   Random random_;
@@ -168,6 +181,8 @@ class World {
   PointerRouter* router_ = nullptr;
   FrameHook* renderer_ = nullptr;
   bool quitRequested_ = false;
+  std::vector<std::pair<std::string, SceneDefinition>> scenes_;
+  std::vector<std::shared_ptr<SceneLoad>> sceneLoads_;
 };
 
 template <class T>

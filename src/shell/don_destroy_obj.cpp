@@ -1,0 +1,5 @@
+#include "shell/don_destroy_obj.h"
+
+#include "platform/scene_object.h"
+
+void DonDestroyObj::OnCreate() { Object().SetKeepAcrossScenes(true); }
