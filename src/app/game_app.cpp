@@ -10,11 +10,13 @@
 #include "app/input_script.h"
 #include "app/platform_setup.h"
 #include "content/game_scene.h"
+#include "content/splash_scene.h"
 #include "content/pattern_data.h"
 #include "content/pattern_templates.h"
 #include "game/game_manager.h"
 #include "platform/calendar.h"
 #include "platform/desktop/simulated_ad_network.h"
+#include "platform/scene_load.h"
 #include "platform/startup_hooks.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
@@ -96,7 +98,8 @@ int RunGame(const GameOptions& options) {
   const std::string patternDir = options.assetsDir + "/patterns";
   content::PatternSetLoadResult loaded = content::LoadPatternSet(patternDir);
   if (!loaded.Ok()) return CannotStart(loaded.error);
-  auto templates = std::make_shared<content::PatternTemplates>(content::MakePatternTemplates(loaded.set));
+  auto patternSet = std::make_shared<content::PatternSet>(std::move(loaded.set));
+  auto templates = std::make_shared<content::PatternTemplates>();
 
   PlatformOptions platformOptions;
   platformOptions.headless = options.headless;
@@ -112,15 +115,29 @@ int RunGame(const GameOptions& options) {
   platform::RunStartupHooks(world);
 
   content::GameSceneOptions sceneOptions;
-  sceneOptions.patterns = templates;
   const std::string sounds = options.assetsDir + "/sounds/";
   sceneOptions.sounds.wallBreak = sounds + "break.wav";
   sceneOptions.sounds.stageClear = sounds + "success.wav";
   sceneOptions.sounds.scoreTower = sounds + "score.wav";
   sceneOptions.sounds.fever = sounds + "fever.wav";
   sceneOptions.sounds.music = sounds + "music.wav";
-  content::GameScene scene = content::BuildGameScene(world, sceneOptions);
-  if (world.GetTrace().Enabled()) world.GetTrace().Emit("scene", {{"name", "Game"}});
+  // Start-up: the splash shows the logo for 3 s while the game scene loads
+  // behind it. Its templates are made off the main thread on the desktop;
+  // headless makes them at once, so the switch never depends on a thread's pace.
+  content::GameScene scene;
+  auto makeTemplates = [patternSet, templates] { *templates = content::MakePatternTemplates(*patternSet); };
+  platform::SceneDefinition game;
+  game.build = [&scene, &sceneOptions, templates](platform::World& w) {
+    sceneOptions.patterns = templates;
+    scene = content::BuildGameScene(w, sceneOptions);
+  };
+  if (options.headless) {
+    makeTemplates();
+  } else {
+    game.prepare = makeTemplates;
+  }
+  world.RegisterScene("Game", game);
+  content::BuildSplashScene(world, "Game");
 
   const double frame = 1.0 / options.fps;
   const int64_t frames = options.frames > 0 ? options.frames
@@ -142,8 +159,12 @@ int RunGame(const GameOptions& options) {
     world.GetInput().Queue({platform::InputKind::Quit});
     world.RunFrame(frame);
   }
-  std::printf("burstrun: %lld frames, stage %d, score %d\n", static_cast<long long>(world.Clock().FrameCount()),
-              scene.gameManager->Stage, scene.gameManager->score);
+  if (scene.gameManager) {
+    std::printf("burstrun: %lld frames, stage %d, score %d\n", static_cast<long long>(world.Clock().FrameCount()),
+                scene.gameManager->Stage, scene.gameManager->score);
+  } else {
+    std::printf("burstrun: %lld frames, still on the splash\n", static_cast<long long>(world.Clock().FrameCount()));
+  }
   return 0;
 }
 

@@ -183,3 +183,25 @@ TEST_F(HeadlessRun, StopSignalDeliversAQuitAndExitsCleanly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HeadlessRun, TheSplashHandsOverToTheGameWhenItsFadeEnds) {
+  const std::string trace = (dir_ / "t.jsonl").string();
+  ASSERT_EQ(Run({"--headless", "--seconds", "4", "--now", "2026-12-22T10:00:00", "--trace", trace}), 0) << Stderr();
+  const std::string text = ReadAll(trace);
+  // The report's start-up hook runs before any scene; the logo's 3 s fade
+  // starts with the first frame, and the game scene replaces it as it ends.
+  const size_t init = text.find("[TALLYBEAT] INIT");
+  const size_t scene = text.find(R"("f":181,"t":3.016667,"rt":3.016667,"ev":"scene","name":"Game")");
+  const size_t stage = text.find(R"("ev":"stage","op":"start","stage":1)");
+  ASSERT_NE(init, std::string::npos);
+  ASSERT_NE(scene, std::string::npos) << text;
+  ASSERT_NE(stage, std::string::npos);
+  EXPECT_LT(init, stage);
+  // The game manager's creation (and its first stage) runs in the switch's frame.
+  const size_t lineStart = text.rfind('\n', stage) + 1;
+  EXPECT_EQ(text.compare(lineStart, 9, R"({"f":181,)"), 0) << text.substr(lineStart, 80);
+}
+
+}  // namespace
