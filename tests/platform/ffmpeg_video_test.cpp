@@ -35,4 +35,30 @@ TEST(FfmpegVideo, ClipThatCannotBeOpenedIsLoggedOnceAndShowsNothing) {
   }
 }
 
+// A committed promotional clip decodes to its size and plays at real-time pace.
+TEST(FfmpegVideo, CommittedClipDecodesAndAdvancesWithRealTime) {
+  platform::World world;
+  platform::CapturedLog log;
+  world.GetLog().AddSink(&log);
+  auto& video = world.AddService(std::make_unique<platform::FfmpegVideo>(world));
+  const auto id = video.CreatePlayer();
+  video.SetClip(id, platform::VideoClip{"1", BURSTRUN_SOURCE_DIR "/assets/videos/1.mp4"});
+  video.Play(id);
+  // Decoding runs on a worker: wait for the first frame (a real wait, bounded).
+  for (int i = 0; i < 2000 && video.CurrentFrame(id) == nullptr; ++i) {
+    world.RunFrame(0.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  const platform::VideoFrame* first = video.CurrentFrame(id);
+  ASSERT_NE(first, nullptr) << (log.lines.empty() ? "" : log.lines.back());
+  EXPECT_EQ(first->width, 320);
+  EXPECT_EQ(first->height, 180);
+  EXPECT_EQ(first->rgba.size(), 320u * 180u * 4u);
+  EXPECT_TRUE(video.Texture(id).Valid());
+  const int64_t start = video.FrameIndex(id);
+  world.RunSeconds(1.0);  // 30 frames of a 30 fps clip
+  EXPECT_NEAR(static_cast<double>(video.FrameIndex(id) - start), 30.0, 2.0);
+  EXPECT_TRUE(log.lines.empty());
+}
+
 }  // namespace
