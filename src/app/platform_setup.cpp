@@ -8,6 +8,7 @@
 #include "platform/desktop/desktop_device.h"
 #include "platform/desktop/desktop_haptics.h"
 #include "platform/desktop/environment_locale.h"
+#include "platform/desktop/ffmpeg_video.h"
 #include "platform/desktop/jsonl_analytics.h"
 #include "platform/desktop/openal_audio.h"
 #include "platform/desktop/sdl_url_opener.h"
@@ -36,6 +37,8 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
     world.AddService(std::make_unique<platform::NullUrlOpener>(world));
   } else {
     world.AddService(std::make_unique<platform::SdlUrlOpener>(world));
+    // Headless has no video backend: players keep their settings and show nothing.
+    world.AddService(std::make_unique<platform::FfmpegVideo>(world));
   }
   world.AddService(std::make_unique<platform::JsonlAnalytics>(world, dataDir, options.analyticsFails));
   platform::InstallAudio(world, options.headless);

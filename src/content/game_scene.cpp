@@ -41,6 +41,8 @@
 #include "content/volume_link.h"
 #include "course/op.h"
 #include "game/game_manager.h"
+#include "platform/video_player.h"
+#include "services/cp_button.h"
 #include "platform/ad_mediation.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
@@ -566,10 +568,13 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.touchToStart = &UiText(world, "touchToStart", &canvasObject, Vec2(0, -600), "HOLD TO RUN", 80, Vec2(900, 120))
                          .Object();
 
-  // Cross-promotion: a framed video surface; its component comes with the
-  // promoted games' list.
+  // Cross-promotion: a framed video surface playing one of the promoted
+  // games; a tap opens its store page.
   Button& cpButton = UiButton(world, "cp", &canvasObject, Vec2(-330, 400), Vec2(220, 220), "cp_frame");
   Ui(world, "CPVideo", &cpButton.Object(), Vec2(0, 0)).AddComponent<platform::RawImage>(Vec2(200, 200));
+  platform::VideoPlayer& promoPlayer = cpButton.Object().AddComponent<platform::VideoPlayer>();
+  promoPlayer.SetLooping(true);
+  cpButton.Object().AddComponent<Quillon::CPButton>();
   gm.cp = &cpButton.Object();
 
   // The fever offer: a button with a ring that empties over its three-second
