@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "build_settings.h"
+
 #include <cmath>
 #include <memory>
 
@@ -26,6 +28,7 @@
 #include "platform/virtual_camera.h"
 #include "player/camera_control.h"
 #include "player/player_control.h"
+#include "services/cp_button.h"
 #include "services/ads_manager.h"
 #include "services/facebook_manager.h"
 #include "services/iap_manager.h"
@@ -249,6 +252,18 @@ TEST(GameScene, PressesReachButtonsAndOtherwiseTheTouchSurface) {
   EXPECT_FALSE(gm.isStartFever);
   EXPECT_FALSE(gm.settingPanel->ActiveSelf());
   EXPECT_FLOAT_EQ(gm.playerControl->Speed, 1.2f);
+}
+
+TEST(GameScene, TheCrossPromotionButtonOpensTheShownGamesStorePage) {
+  SceneFixture f;
+  f.world.RunFrames(2);
+  auto* button = f.gm().cp->GetComponent<Quillon::CPButton>();
+  ASSERT_NE(button, nullptr);
+  f.Tap(*f.gm().cp);
+  const auto& opened = f.world.Service<platform::RecordingUrlOpener>()->Opened();
+  ASSERT_EQ(opened.size(), 1u);
+  // The fake device is a phone of the Android kind: the Android link of the drawn game.
+  EXPECT_EQ(opened[0], build_settings::kPromotedGames[button->_mediaIndex].androidUrl);
 }
 
 TEST(BallThrow, LaunchVelocityCrossesTheAimAndLands) {
