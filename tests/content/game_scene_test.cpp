@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "build_settings.h"
-
 #include <cmath>
 #include <memory>
 
+#include "build_settings.h"
 #include "content/ball_thrower.h"
 #include "content/pattern_templates.h"
 #include "course/op.h"
