@@ -121,6 +121,7 @@ int RunGame(const GameOptions& options) {
   sceneOptions.sounds.scoreTower = sounds + "score.wav";
   sceneOptions.sounds.fever = sounds + "fever.wav";
   sceneOptions.sounds.music = sounds + "music.wav";
+  sceneOptions.videoFolder = options.assetsDir + "/videos";
   // Start-up: the splash shows the logo for 3 s while the game scene loads
   // behind it. Its templates are made off the main thread on the desktop;
   // headless makes them at once, so the switch never depends on a thread's pace.

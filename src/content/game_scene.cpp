@@ -43,6 +43,7 @@
 #include "game/game_manager.h"
 #include "platform/video_player.h"
 #include "services/cp_button.h"
+#include "services/cp_video_list.h"
 #include "platform/ad_mediation.h"
 #include "platform/analytics.h"
 #include "platform/animator.h"
@@ -574,7 +575,8 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Ui(world, "CPVideo", &cpButton.Object(), Vec2(0, 0)).AddComponent<platform::RawImage>(Vec2(200, 200));
   platform::VideoPlayer& promoPlayer = cpButton.Object().AddComponent<platform::VideoPlayer>();
   promoPlayer.SetLooping(true);
-  cpButton.Object().AddComponent<Quillon::CPButton>();
+  // The canvas is still hidden here, so the list is in place before the button's creation.
+  cpButton.Object().AddComponent<Quillon::CPButton>()._videoList = Quillon::BuiltInVideoList(options.videoFolder);
   gm.cp = &cpButton.Object();
 
   // The fever offer: a button with a ring that empties over its three-second

@@ -59,6 +59,8 @@ struct GameSceneOptions {
   // The 70 pattern templates; the scene keeps them alive.
   std::shared_ptr<const PatternTemplates> patterns;
   GameSceneSounds sounds;
+  // Where the promoted games' clips are (1.mp4, 2.mp4, ...).
+  std::string videoFolder = "assets/videos";
   std::string interstitialAdUnitId = build_settings::kAdInterstitialUnit;
   std::string rewardedAdUnitId = build_settings::kAdRewardedUnit;
   std::string bannerAdUnitId = build_settings::kAdBannerUnit;

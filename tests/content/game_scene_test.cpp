@@ -258,6 +258,9 @@ TEST(GameScene, TheCrossPromotionButtonOpensTheShownGamesStorePage) {
   f.world.RunFrames(2);
   auto* button = f.gm().cp->GetComponent<Quillon::CPButton>();
   ASSERT_NE(button, nullptr);
+  // The scene's clip folder, set before the button's creation picked a game.
+  ASSERT_NE(button->_videoList, nullptr);
+  EXPECT_EQ(button->_videoList->list.at(0).videoClip.path, "assets/videos/1.mp4");
   f.Tap(*f.gm().cp);
   const auto& opened = f.world.Service<platform::RecordingUrlOpener>()->Opened();
   ASSERT_EQ(opened.size(), 1u);
