@@ -30,6 +30,26 @@ int CannotStart(const std::string& why) {
   return 2;
 }
 
+struct StartupFrameWatch {
+  std::chrono::steady_clock::time_point began;
+  double longestMs = 0;
+  int64_t longestFrame = 0;
+  int64_t framesAfterGame = 0;
+  bool done = false;
+  void Begin() {
+    if (!done) began = std::chrono::steady_clock::now();
+  }
+  void End(int64_t frame, bool gameOn, int fps) {
+    if (done) return;
+    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
+    if (ms > longestMs) {
+      longestMs = ms;
+      longestFrame = frame;
+    }
+    if (gameOn && ++framesAfterGame >= fps) done = true;
+  }
+};
+
 double SystemUtcNow() {
   using namespace std::chrono;
   return duration<double>(system_clock::now().time_since_epoch()).count();
@@ -145,6 +165,9 @@ int RunGame(const GameOptions& options) {
                                             : options.seconds > 0 ? static_cast<int64_t>(options.seconds * options.fps + 0.5)
                                                                   : -1;
   bool stopDelivered = false;
+  // The longest frame of the start-up (until a second after the game scene
+  // is on), measured on the wall clock: the hand-over must not stall a frame.
+  StartupFrameWatch watch;
   for (int64_t i = 0; (frames < 0 || i < frames) && !world.QuitRequested(); ++i) {
     if (script) {
       for (platform::InputEvent& e : script->TakeFrame(world.Clock().RealTime() + frame))
@@ -154,7 +177,9 @@ int RunGame(const GameOptions& options) {
       world.GetInput().Queue({platform::InputKind::Quit});
       stopDelivered = true;
     }
+    watch.Begin();
     world.RunFrame(frame);
+    watch.End(world.Clock().FrameCount(), scene.gameManager != nullptr, options.fps);
   }
   if (!world.QuitRequested()) {
     world.GetInput().Queue({platform::InputKind::Quit});
@@ -166,6 +191,8 @@ int RunGame(const GameOptions& options) {
   } else {
     std::printf("burstrun: %lld frames, still on the splash\n", static_cast<long long>(world.Clock().FrameCount()));
   }
+  std::printf("burstrun: longest start-up frame %.1f ms (frame %lld)\n", watch.longestMs,
+              static_cast<long long>(watch.longestFrame));
   return 0;
 }
 
