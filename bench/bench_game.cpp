@@ -15,7 +15,6 @@
 #include "content/pattern_data.h"
 #include "content/pattern_templates.h"
 #include "game/game_manager.h"
-#include "platform/desktop/simulated_ad_network.h"
 #include "platform/startup_hooks.h"
 #include "platform/world.h"
 #include "player/player_control.h"
@@ -42,7 +41,6 @@ struct Game {
     app::PlatformOptions options;
     options.headless = true;
     app::InstallPlatform(world, options);
-    world.AddService(std::make_unique<platform::SimulatedAdNetwork>(world, platform::SimulatedAdSettings::Headless()));
     platform::RunStartupHooks(world);
     content::GameSceneOptions sceneOptions;
     sceneOptions.patterns = std::make_shared<content::PatternTemplates>(content::MakePatternTemplates(Patterns()));

@@ -15,7 +15,6 @@
 #include "content/pattern_templates.h"
 #include "game/game_manager.h"
 #include "platform/calendar.h"
-#include "platform/desktop/simulated_ad_network.h"
 #include "platform/scene_load.h"
 #include "platform/startup_hooks.h"
 #include "platform/ui_system.h"
@@ -129,18 +128,11 @@ int RunGame(const GameOptions& options) {
   if (options.screen.width > 0) {
     world.Service<platform::UiSystem>()->SetScreenSize(options.screen.width, options.screen.height);
   }
-  world.AddService(std::make_unique<platform::SimulatedAdNetwork>(
-      world, options.headless ? platform::SimulatedAdSettings::Headless() : platform::SimulatedAdSettings{}));
 
   platform::RunStartupHooks(world);
 
   content::GameSceneOptions sceneOptions;
-  const std::string sounds = options.assetsDir + "/sounds/";
-  sceneOptions.sounds.wallBreak = sounds + "break.wav";
-  sceneOptions.sounds.stageClear = sounds + "success.wav";
-  sceneOptions.sounds.scoreTower = sounds + "score.wav";
-  sceneOptions.sounds.fever = sounds + "fever.wav";
-  sceneOptions.sounds.music = sounds + "music.wav";
+  sceneOptions.sounds = content::GameSceneSounds::In(options.assetsDir + "/sounds");
   sceneOptions.videoFolder = options.assetsDir + "/videos";
   // Start-up: the splash shows the logo for 3 s while the game scene loads
   // behind it. Its templates are made off the main thread on the desktop;

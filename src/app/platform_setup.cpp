@@ -12,6 +12,7 @@
 #include "platform/desktop/jsonl_analytics.h"
 #include "platform/desktop/openal_audio.h"
 #include "platform/desktop/sdl_url_opener.h"
+#include "platform/desktop/simulated_ad_network.h"
 #include "platform/desktop/sqlite_preferences.h"
 #include "platform/physics.h"
 #include "platform/ui_system.h"
@@ -41,6 +42,9 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
     world.AddService(std::make_unique<platform::FfmpegVideo>(world));
   }
   world.AddService(std::make_unique<platform::JsonlAnalytics>(world, dataDir, options.analyticsFails));
+  // Headless ad cards close themselves; at the desktop the player closes them.
+  world.AddService(std::make_unique<platform::SimulatedAdNetwork>(
+      world, options.headless ? platform::SimulatedAdSettings::Headless() : platform::SimulatedAdSettings{}));
   platform::InstallAudio(world, options.headless);
   platform::InstallPhysics(world);
   platform::InstallUi(world);

@@ -66,12 +66,7 @@ void GameHarness::Build() {
   content::GameSceneOptions sceneOptions;
   sceneOptions.patterns = SharedPatternTemplates();
   // The real clips, so every play is traced with its clip's name.
-  const std::string sounds = std::string(BURSTRUN_SOURCE_DIR) + "/assets/sounds/";
-  sceneOptions.sounds.wallBreak = sounds + "break.wav";
-  sceneOptions.sounds.stageClear = sounds + "success.wav";
-  sceneOptions.sounds.scoreTower = sounds + "score.wav";
-  sceneOptions.sounds.fever = sounds + "fever.wav";
-  sceneOptions.sounds.music = sounds + "music.wav";
+  sceneOptions.sounds = content::GameSceneSounds::In(std::string(BURSTRUN_SOURCE_DIR) + "/assets/sounds");
   scene_ = content::BuildGameScene(world, sceneOptions);
 }
 
