@@ -33,10 +33,10 @@ const content::PatternSet& Patterns() {
 
 // One headless run of the game on a fresh world, at a chosen stage.
 struct Game {
-  platform::World world{1};
+  platform::World world;
   content::GameScene scene;
 
-  explicit Game(int stage) {
+  explicit Game(int stage, uint64_t seed = 1) : world(seed) {
     world.Prefs().SetInt("stage", stage);
     app::PlatformOptions options;
     options.headless = true;
@@ -74,8 +74,10 @@ BENCHMARK(BM_LayOutCourse)->Unit(benchmark::kMicrosecond);
 
 // Frames of one physics step each (0.02 s real at time scale 1.2 and a 0.024 s
 // step), the finger down, fever on, on the nine-pattern course.
+// Stage 30 draws its pattern group at random: each seed is another course, so
+// the figure is given for several (the groups differ by 2.5x in blocks).
 void BM_FeverStepNinePatterns(benchmark::State& state) {
-  Game game(30);
+  Game game(30, static_cast<uint64_t>(state.range(0)));
   // Past the start-up work of the services (the ad SDK's first loads come
   // 1 to 3 s in), so what is counted is play.
   game.world.RunFrames(240);
@@ -94,7 +96,7 @@ void BM_FeverStepNinePatterns(benchmark::State& state) {
   }
   state.counters["allocs_per_frame"] = static_cast<double>(benchsupport::allocations.load() - before) / static_cast<double>(frames);
 }
-BENCHMARK(BM_FeverStepNinePatterns)->Unit(benchmark::kMicrosecond)->Iterations(150)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_FeverStepNinePatterns)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond)->Iterations(150)->Repetitions(5)->ReportAggregatesOnly(true);
 
 // Standing on the start screen: the course spins, the lights swing.
 void BM_SteadyStartScreenAllocations(benchmark::State& state) {
