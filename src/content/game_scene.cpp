@@ -132,8 +132,9 @@ SceneObject& Hidden(SceneObject& o) {
   return o;
 }
 
-MaterialPtr Look(std::vector<MaterialPtr>& keep, const char* name, Color color, bool striped = false) {
-  keep.push_back(std::make_shared<const Material>(Material{name, color, striped}));
+MaterialPtr Look(std::vector<MaterialPtr>& keep, const char* name, Color color, bool striped = false,
+                 bool waves = false) {
+  keep.push_back(std::make_shared<const Material>(Material{name, color, striped, waves}));
   return keep.back();
 }
 
@@ -203,7 +204,7 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   scene.patterns = options.patterns;
   std::vector<MaterialPtr>& looks = scene.materials;
   const MaterialPtr floorLook = Look(looks, "Floor", Color(0.55f, 0.6f, 0.68f));
-  const MaterialPtr waterLook = Look(looks, "Water", Color(0.1f, 0.45f, 0.8f, 0.85f));
+  const MaterialPtr waterLook = Look(looks, "Water", Color(0.1f, 0.45f, 0.8f, 0.85f), false, true);
   const MaterialPtr sharkLook = Look(looks, "Shark", Color(0.35f, 0.4f, 0.48f));
   const MaterialPtr characterLook = Look(looks, "Character", Color(0.98f, 0.98f, 1.0f));
   const MaterialPtr ballLook = Look(looks, "Ball", Color(1.0f, 1.0f, 1.0f));

@@ -15,6 +15,8 @@ struct Material {
   Color color;
   // Drawn with a darker stripe pattern, a cue besides colour (deadly blocks).
   bool striped = false;
+  // Drawn as moving water (the sea under the track).
+  bool waves = false;
 };
 
 enum class MeshKind { Box, Cylinder, Sphere, Capsule, Plane };
