@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/game_drawer.h"
 #include "app/input_script.h"
 #include "app/platform_setup.h"
 #include "content/game_scene.h"
@@ -15,6 +16,8 @@
 #include "content/pattern_templates.h"
 #include "game/game_manager.h"
 #include "platform/calendar.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/desktop/window_loop.h"
 #include "platform/scene_load.h"
 #include "platform/startup_hooks.h"
 #include "platform/ui_system.h"
@@ -120,12 +123,38 @@ int RunGame(const GameOptions& options) {
   auto patternSet = std::make_shared<content::PatternSet>(std::move(loaded.set));
   auto templates = std::make_shared<content::PatternTemplates>();
 
+  // The window next: without a display or a GL context there is no game to
+  // show, and the store should not have been opened for nothing.
+  platform::SdlWindow window;
+  std::unique_ptr<platform::WindowLoop> windowLoop;
+  if (!options.headless) {
+    platform::WindowOptions windowOptions;
+    if (options.screen.width > 0) {
+      windowOptions.width = options.screen.width;
+      windowOptions.height = options.screen.height;
+    }
+    platform::WindowLoopOptions loopOptions;
+    loopOptions.fps = options.fps;
+    loopOptions.screenshotPath = options.screenshotPath;
+    loopOptions.screenshotAt = options.screenshotAt;
+    loopOptions.exitAfterScreenshot = options.exitAfterScreenshot;
+    loopOptions.benchFrames = options.benchFrames;
+    windowOptions.vsync = loopOptions.screenshotPath.empty() && loopOptions.benchFrames == 0;
+    std::string error;
+    if (!window.Open(windowOptions, error)) return CannotStart(error);
+    std::unique_ptr<platform::FrameDrawer> drawer = MakeGameDrawer(options.assetsDir);
+    if (!drawer->Init(error)) return CannotStart(error + " [" + window.ContextDescription() + "]");
+    windowLoop = std::make_unique<platform::WindowLoop>(window, std::move(drawer), loopOptions);
+  }
+
   PlatformOptions platformOptions;
   platformOptions.headless = options.headless;
   platformOptions.prefsPath = options.prefsPath;
   platformOptions.dataDir = options.dataDir;
   InstallPlatform(world, platformOptions);
-  if (options.screen.width > 0) {
+  if (windowLoop) {
+    windowLoop->Attach(world);
+  } else if (options.screen.width > 0) {
     world.Service<platform::UiSystem>()->SetScreenSize(options.screen.width, options.screen.height);
   }
 
@@ -161,8 +190,9 @@ int RunGame(const GameOptions& options) {
   // is on), measured on the wall clock: the hand-over must not stall a frame.
   StartupFrameWatch watch;
   for (int64_t i = 0; (frames < 0 || i < frames) && !world.QuitRequested(); ++i) {
+    const double seconds = windowLoop ? windowLoop->BeginFrame(world) : frame;
     if (script) {
-      for (platform::InputEvent& e : script->TakeFrame(world.Clock().RealTime() + frame))
+      for (platform::InputEvent& e : script->TakeFrame(world.Clock().RealTime() + seconds))
         world.GetInput().Queue(std::move(e));
     }
     if (!stopDelivered && stopSignalled.load()) {
@@ -170,8 +200,12 @@ int RunGame(const GameOptions& options) {
       stopDelivered = true;
     }
     watch.Begin();
-    world.RunFrame(frame);
+    world.RunFrame(seconds);
     watch.End(world.Clock().FrameCount(), scene.gameManager != nullptr, options.fps);
+    if (windowLoop) {
+      windowLoop->EndFrame(world, scene.gameManager != nullptr);
+      if (windowLoop->Finished()) break;
+    }
   }
   if (!world.QuitRequested()) {
     world.GetInput().Queue({platform::InputKind::Quit});
@@ -185,6 +219,10 @@ int RunGame(const GameOptions& options) {
   }
   std::printf("burstrun: longest start-up frame %.1f ms (frame %lld)\n", watch.longestMs,
               static_cast<long long>(watch.longestFrame));
+  if (windowLoop) {
+    windowLoop->Report();
+    return windowLoop->ExitCode();
+  }
   return 0;
 }
 

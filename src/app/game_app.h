@@ -23,13 +23,21 @@ struct GameOptions {
   std::string assetsDir;
   // Timed input lines (see input_script.h); empty: no scripted input.
   std::string scriptPath;
-  // Screen size handed to the UI canvases; zero: the UI's default.
+  // Screen size handed to the UI canvases; zero: the UI's default. In a
+  // window it is the window's size in points.
   ScreenSize screen;
+
+  // Window runs only.
+  std::string screenshotPath;  // a PNG of the frame drawn at screenshotAt
+  double screenshotAt = 0;     // real seconds
+  bool exitAfterScreenshot = false;
+  int benchFrames = 0;  // measure this many frames of the game, print the figures, quit
 };
 
 // The process exit code: 0 after a normal end or quit (from the script, or
 // SIGINT/SIGTERM, which deliver a quit at the next frame), 2 when the game
-// cannot start (bad script, bad pattern data, unwritable trace file, bad date).
+// cannot start (bad script, bad pattern data, unwritable trace file, bad date,
+// no display or GL context for a window, a screenshot that cannot be written).
 int RunGame(const GameOptions& options);
 
 }  // namespace app

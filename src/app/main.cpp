@@ -22,19 +22,20 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", game.assetsDir, "Folder holding patterns/ and sounds/");
   cli.add_option("--script", game.scriptPath, "Timed input lines to play (see the README)");
   std::string size;
-  cli.add_option("--size", size, "Window or screen size in pixels, WxH (default 1080x1920)")
+  cli.add_option("--size", size, "Window size in points, or the headless screen size in pixels, WxH (default 540x960 in a window, 1080x1920 headless)")
       ->check(CLI::Validator(
           [](std::string& text) {
             app::ScreenSize parsed;
             return app::ParseScreenSize(text, parsed) ? std::string() : "wants WxH, 1..16384 pixels a side";
           },
           "WxH"));
-  // These need the renderer; they are refused until it exists rather than ignored.
-  double exitAfter = 0, screenshotAt = 0;
-  std::string screenshot;
-  auto* exitAfterOption = cli.add_option("--exit-after", exitAfter, "Close the window after this many seconds");
-  auto* screenshotOption = cli.add_option("--screenshot", screenshot, "Save a picture of the window to this file");
-  auto* atOption = cli.add_option("--at", screenshotAt, "Real seconds at which --screenshot is taken")->needs(screenshotOption);
+  cli.add_option("--screenshot", game.screenshotPath, "Save the frame drawn at --at seconds as a PNG file (window only)");
+  cli.add_option("--at", game.screenshotAt, "Real seconds at which --screenshot is taken (default 0: the first frame)")
+      ->check(CLI::NonNegativeNumber);
+  cli.add_flag("--exit-after", game.exitAfterScreenshot, "Quit once the screenshot is saved");
+  cli.add_option("--bench-frames", game.benchFrames,
+                 "Measure this many frames of the game in the window, print the median and 99th percentile, quit")
+      ->check(CLI::PositiveNumber);
   cli.set_version_flag("--version", build_settings::kVersion);
   try {
     cli.parse(argc, argv);
@@ -42,19 +43,14 @@ int main(int argc, char** argv) {
     const int code = cli.exit(e);
     return code == 0 ? 0 : 2;
   }
-  for (const CLI::Option* windowOnly : {exitAfterOption, screenshotOption, atOption}) {
-    if (windowOnly->count() > 0) {
-      std::fprintf(stderr, "burstrun: %s is not available headless yet (there is no window to draw)\n",
-                   windowOnly->get_name().c_str());
-      return 2;
-    }
+  if (game.headless && (!game.screenshotPath.empty() || game.benchFrames > 0)) {
+    std::fprintf(stderr, "burstrun: --screenshot and --bench-frames need the window; leave out --headless\n");
+    return 2;
+  }
+  if (game.exitAfterScreenshot && game.screenshotPath.empty()) {
+    std::fprintf(stderr, "burstrun: --exit-after quits after --screenshot, which is missing\n");
+    return 2;
   }
   if (!size.empty()) app::ParseScreenSize(size, game.screen);
-  if (!game.headless) {
-    std::fprintf(stderr, "burstrun: the window is not built yet; running headless for %g s\n",
-                 game.seconds > 0 ? game.seconds : 20.0);
-    game.headless = true;
-    if (game.seconds <= 0 && game.frames <= 0) game.seconds = 20;
-  }
   return app::RunGame(game);
 }

@@ -154,7 +154,7 @@ TEST_F(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
       {{"--headless", "--script", bad.string(), "--assets", (dir_ / "nowhere").string()}, "line 4: unknown command"},
       {{"--headless", "--no-such-option"}, "--no-such-option"},
       {{"--headless", "--size", "720by1280"}, "--size"},
-      {{"--headless", "--screenshot", (dir_ / "shot.png").string(), "--at", "1"}, "not available headless yet"},
+      {{"--headless", "--screenshot", (dir_ / "shot.png").string(), "--at", "1"}, "need the window"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.args.back());

@@ -1,5 +1,10 @@
 #include "platform/desktop/openal_audio.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
+
 #include <AL/al.h>
 #include <AL/alc.h>
 #include <AL/alext.h>
@@ -160,9 +165,31 @@ OpenAlAudio::OpenAlAudio(World& world, ClipLoader loader, std::unique_ptr<Impl> 
 
 OpenAlAudio::~OpenAlAudio() = default;
 
+namespace {
+
+// The sound libraries under OpenAL print a page of their own complaints when
+// a machine has no sound card; the game says it in one line instead. Only
+// the device's opening is hushed, at start-up, before any other thread runs.
+ALCdevice* OpenDeviceQuietly() {
+  std::fflush(stderr);
+  const int saved = dup(STDERR_FILENO);
+  const int devNull = open("/dev/null", O_WRONLY);
+  if (saved >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
+  ALCdevice* device = alcOpenDevice(nullptr);
+  if (saved >= 0 && devNull >= 0) {
+    std::fflush(stderr);
+    dup2(saved, STDERR_FILENO);
+  }
+  if (devNull >= 0) close(devNull);
+  if (saved >= 0) close(saved);
+  return device;
+}
+
+}  // namespace
+
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(World& world, ClipLoader loader, std::string& error) {
   auto impl = std::make_unique<Impl>();
-  impl->device = alcOpenDevice(nullptr);
+  impl->device = OpenDeviceQuietly();
   if (!impl->device) {
     error = "no output device opens";
     return nullptr;

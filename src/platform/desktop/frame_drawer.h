@@ -1,0 +1,21 @@
+#pragma once
+// What draws a frame of the world into the window's current GL context. The
+// window loop owns one; the game's is the 3D scene under the UI.
+#include <string>
+
+namespace platform {
+
+class World;
+
+class FrameDrawer {
+ public:
+  virtual ~FrameDrawer() = default;
+  // With the context current; false and a reason when the GL driver lacks
+  // what drawing needs.
+  virtual bool Init(std::string& error) = 0;
+  virtual void Draw(World& world, int pixelWidth, int pixelHeight) = 0;
+  // Draw calls issued by the last Draw.
+  virtual int DrawCalls() const = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/desktop/sdl_window.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Below this the 1080 x 1920 canvas shrinks past legibility (a 60-unit label
+// would be 15 pixels tall).
+constexpr int kMinWidth = 270;
+constexpr int kMinHeight = 480;
+
+struct ContextRequest {
+  int profile;
+  int major;
+  int minor;
+  const char* name;
+};
+
+constexpr ContextRequest kRequests[] = {
+    {SDL_GL_CONTEXT_PROFILE_CORE, 3, 3, "OpenGL 3.3 core"},
+    {SDL_GL_CONTEXT_PROFILE_ES, 3, 0, "OpenGL ES 3.0"},
+};
+
+std::string GlString(GLenum name) {
+  const auto* text = reinterpret_cast<const char*>(glGetString(name));
+  return text != nullptr ? text : "?";
+}
+
+}  // namespace
+
+SdlWindow::~SdlWindow() {
+  if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_ != nullptr) SDL_DestroyWindow(window_);
+  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
+  options_ = options;
+  // SDL's own guess would treat a real touch as a mouse too; the input pump
+  // takes each press from one source and wants both kinds of event raw.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display to open a window on (") + SDL_GetError() +
+            "); run with --headless to play without a window";
+    return false;
+  }
+  videoStarted_ = true;
+  if (!CreateContext(error)) return false;
+  SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  return true;
+}
+
+bool SdlWindow::CreateContext(std::string& error) {
+  std::string failures;
+  for (const ContextRequest& request : kRequests) {
+    SDL_GL_ResetAttributes();
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.profile);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.major);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.minor);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    if (window_ == nullptr) {
+      window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                 options_.width, options_.height,
+                                 SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+      if (window_ == nullptr) {
+        error = std::string("no display to open a window on (") + SDL_GetError() +
+                "); run with --headless to play without a window";
+        return false;
+      }
+    }
+    SDL_GLContext context = SDL_GL_CreateContext(window_);
+    if (context == nullptr) {
+      failures += std::string(failures.empty() ? "" : "; ") + request.name + ": " + SDL_GetError();
+      // A window made for one profile may not take another's context on
+      // every driver: start the next attempt from a fresh window.
+      SDL_DestroyWindow(window_);
+      window_ = nullptr;
+      continue;
+    }
+    context_ = context;
+    description_ = std::string(request.name) + " (" + GlString(GL_VERSION) + ", " + GlString(GL_RENDERER) + ")";
+    return true;
+  }
+  error = "no OpenGL 3.3 or OpenGL ES 3.0 context could be made (" + failures + ")";
+  return false;
+}
+
+void SdlWindow::DrawableSize(int& width, int& height) const {
+  SDL_GL_GetDrawableSize(window_, &width, &height);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+}
+
+void SdlWindow::WindowSize(int& width, int& height) const {
+  SDL_GetWindowSize(window_, &width, &height);
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+}
+
+void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
+
+bool SdlWindow::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
+  DrawableSize(width, height);
+  rgba.resize(static_cast<size_t>(width) * height * 4);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+  if (glGetError() != GL_NO_ERROR) return false;
+  // GL's rows run bottom to top; pictures run top to bottom.
+  const size_t row = static_cast<size_t>(width) * 4;
+  std::vector<uint8_t> swap(row);
+  for (int y = 0; y < height / 2; ++y) {
+    uint8_t* a = rgba.data() + row * y;
+    uint8_t* b = rgba.data() + row * (height - 1 - y);
+    std::memcpy(swap.data(), a, row);
+    std::memcpy(a, b, row);
+    std::memcpy(b, swap.data(), row);
+  }
+  // The window's alpha is whatever blending left there; a picture is opaque.
+  for (size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,119 @@
+#include "platform/desktop/window_loop.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <thread>
+
+#include "platform/desktop/png_file.h"
+#include "platform/desktop/sdl_input_pump.h"
+#include "platform/ui_system.h"
+#include "platform/world.h"
+
+namespace platform {
+
+namespace {
+
+double Milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
+
+}  // namespace
+
+WindowLoop::WindowLoop(SdlWindow& window, std::unique_ptr<FrameDrawer> drawer,
+                       const WindowLoopOptions& options)
+    : window_(window), drawer_(std::move(drawer)), options_(options), pump_(std::make_unique<SdlInputPump>()) {
+  if (options_.benchFrames > 0) {
+    frameTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
+    cpuTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
+  }
+}
+
+WindowLoop::~WindowLoop() = default;
+
+void WindowLoop::Attach(World& world) {
+  UiSystem* ui = world.Service<UiSystem>();
+  int w = 0, h = 0;
+  window_.DrawableSize(w, h);
+  if (ui != nullptr) ui->SetScreenSize(w, h);
+  pump_->onResize = [ui](int width, int height) {
+    if (ui != nullptr) ui->SetScreenSize(width, height);
+  };
+}
+
+double WindowLoop::BeginFrame(World& world) {
+  frameStart_ = Clock::now();
+  double seconds = 1.0 / options_.fps;
+  if (started_ && !FixedStep()) seconds = std::max(0.0, std::chrono::duration<double>(frameStart_ - lastStart_).count());
+  lastStart_ = frameStart_;
+  started_ = true;
+
+  PointerSpace space;
+  window_.WindowSize(space.windowWidth, space.windowHeight);
+  window_.DrawableSize(space.drawableWidth, space.drawableHeight);
+  const double now = world.Clock().RealTime() + seconds;
+  SDL_Event event;
+  events_.clear();
+  while (SDL_PollEvent(&event) != 0) pump_->Handle(event, space, now, events_);
+  for (InputEvent& e : events_) world.GetInput().Queue(std::move(e));
+  return seconds;
+}
+
+void WindowLoop::EndFrame(World& world, bool gameOn) {
+  int w = 0, h = 0;
+  window_.DrawableSize(w, h);
+  drawer_->Draw(world, w, h);
+  lastDrawCalls_ = drawer_->DrawCalls();
+
+  const bool measuring = options_.benchFrames > 0 && gameOn && warmupLeft_-- <= 0;
+  Clock::time_point cpuEnd = Clock::now();
+  if (measuring) glFinish();  // the software renderer's work belongs to the frame
+
+  if (!options_.screenshotPath.empty() && !screenshotTaken_ && world.Clock().RealTime() + 1e-9 >= options_.screenshotAt)
+    TakeScreenshot();
+  window_.Present();
+
+  if (measuring) {
+    cpuTimes_.Add(Milliseconds(cpuEnd - frameStart_));
+    frameTimes_.Add(Milliseconds(Clock::now() - frameStart_));
+    maxDrawCalls_ = std::max(maxDrawCalls_, lastDrawCalls_);
+    if (frameTimes_.Count() >= static_cast<size_t>(options_.benchFrames)) finished_ = true;
+  }
+  if (!FixedStep()) {
+    // Where swaps do not wait for the display, the loop waits itself.
+    const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.fps));
+    if (Clock::now() < due) std::this_thread::sleep_until(due);
+  }
+}
+
+void WindowLoop::TakeScreenshot() {
+  screenshotTaken_ = true;
+  std::vector<uint8_t> rgba;
+  int w = 0, h = 0;
+  if (!window_.ReadPixels(rgba, w, h) || !WritePng(options_.screenshotPath, rgba, w, h)) {
+    std::fprintf(stderr, "burstrun: cannot write the screenshot %s\n", options_.screenshotPath.c_str());
+    finished_ = true;
+    exitCode_ = 2;
+    return;
+  }
+  std::printf("burstrun: screenshot %s (%dx%d)\n", options_.screenshotPath.c_str(), w, h);
+  if (options_.exitAfterScreenshot) finished_ = true;
+}
+
+void WindowLoop::Report() const {
+  if (options_.benchFrames <= 0) return;
+  if (frameTimes_.Count() == 0) {
+    std::printf("burstrun: bench: no frame of the game was measured\n");
+    return;
+  }
+  const double median = frameTimes_.Median();
+  std::printf(
+      "burstrun: bench %zu frames: frame median %.2f ms, p99 %.2f ms (%.0f fps); CPU side median %.2f ms, p99 %.2f ms; "
+      "draw calls up to %d\n",
+      frameTimes_.Count(), median, frameTimes_.Percentile(0.99), median > 0 ? 1000.0 / median : 0.0,
+      cpuTimes_.Median(), cpuTimes_.Percentile(0.99), maxDrawCalls_);
+}
+
+}  // namespace platform

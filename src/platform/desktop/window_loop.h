@@ -1,0 +1,82 @@
+#pragma once
+// The desktop side of a frame: the window's events in, the picture out.
+//
+// Each frame: BeginFrame turns SDL's events into the world's input and says
+// how much real time the frame covers; the caller runs the world's frame;
+// EndFrame draws it, takes the screenshot when it is due, presents it and
+// waits for the next frame's turn.
+//
+// Pacing: in play, frames follow the wall clock (swaps wait for the display
+// where the driver does, and the loop sleeps to the target rate where it does
+// not). A screenshot or benchmark run steps exactly 1/fps of real time per
+// frame and draws as fast as it can, so the same input gives the same picture
+// whatever the machine's speed.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/frame_drawer.h"
+#include "platform/desktop/sdl_window.h"
+#include "platform/frame_stats.h"
+#include "platform/input.h"
+
+namespace platform {
+
+class SdlInputPump;
+class World;
+
+struct WindowLoopOptions {
+  int fps = 60;
+  std::string screenshotPath;  // empty: none
+  double screenshotAt = 0;     // real seconds of the world's clock
+  bool exitAfterScreenshot = false;
+  int benchFrames = 0;  // > 0: measure this many frames once the game is on, then quit
+};
+
+class WindowLoop {
+ public:
+  WindowLoop(SdlWindow& window, std::unique_ptr<FrameDrawer> drawer, const WindowLoopOptions& options);
+  ~WindowLoop();
+  WindowLoop(const WindowLoop&) = delete;
+  WindowLoop& operator=(const WindowLoop&) = delete;
+
+  // Hooks the pump to the world's UI and screen size. Call once the
+  // platform's services are installed.
+  void Attach(World& world);
+  // Real seconds the coming frame lasts; the window's events are queued.
+  double BeginFrame(World& world);
+  // `gameOn`: the game scene is active (benchmarks measure only the game).
+  void EndFrame(World& world, bool gameOn);
+  // The run should end: the screenshot is saved and --exit-after asked for
+  // it, the benchmark has its frames, or the screenshot could not be saved.
+  bool Finished() const { return finished_; }
+  // 0, or 2 when the screenshot could not be written.
+  int ExitCode() const { return exitCode_; }
+  // Printed when the run ends: the benchmark's figures.
+  void Report() const;
+
+ private:
+  bool FixedStep() const { return !options_.screenshotPath.empty() || options_.benchFrames > 0; }
+  void TakeScreenshot();
+
+  SdlWindow& window_;
+  std::unique_ptr<FrameDrawer> drawer_;
+  WindowLoopOptions options_;
+  std::unique_ptr<SdlInputPump> pump_;
+  std::vector<InputEvent> events_;
+  using Clock = std::chrono::steady_clock;
+  Clock::time_point frameStart_{};
+  Clock::time_point lastStart_{};
+  bool started_ = false;
+  bool screenshotTaken_ = false;
+  bool finished_ = false;
+  int exitCode_ = 0;
+  int warmupLeft_ = 60;
+  FrameStats frameTimes_;
+  FrameStats cpuTimes_;
+  int lastDrawCalls_ = 0;
+  int maxDrawCalls_ = 0;
+};
+
+}  // namespace platform
