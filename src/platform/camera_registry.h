@@ -30,6 +30,9 @@ class CameraRegistry : public WorldService, public FrameHook {
   // Brains stay known from their first enable to their destruction; only the
   // active and enabled ones are updated.
   void AddBrain(CameraBrain& brain);
+  // Every brain known, shown or not; the renderer draws from the first one
+  // that is active and enabled.
+  const std::vector<CameraBrain*>& Brains() const { return brains_; }
   void RemoveBrain(CameraBrain& brain);
 
   void RunHook() override;
