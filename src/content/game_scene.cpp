@@ -26,7 +26,7 @@
 // Sprites the renderer draws (assets/images/<name>.png):
 //   progress_back, progress_fill, gauge_frame, gauge_fill, gauge_fill_fever,
 //   gauge_warning, sound_on, sound_off, vibration_on, vibration_off,
-//   sns_instagram, sns_youtube, sns_facebook, touch_prompt, fever_offer,
+//   sns_photo, sns_video, sns_chat, touch_hand, fever_offer,
 //   fever_offer_ring, keep_score_button, keep_guard, count_1, count_2,
 //   count_3, change_ball_panel, loading_cover, cp_frame.
 #include "content/physics_layers.h"
@@ -547,14 +547,14 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Setting& setting = panel.AddComponent<Setting>();
   Button& soundButton = UiButton(world, "soundBtn", &panel, Vec2(-330, -900), Vec2(180, 180), "sound_on");
   Button& vibrationButton = UiButton(world, "vibrationBtn", &panel, Vec2(0, -900), Vec2(180, 180), "vibration_on");
-  Button& snsButton = UiButton(world, "snsBtn", &panel, Vec2(330, -900), Vec2(180, 180), "sns_instagram");
+  Button& snsButton = UiButton(world, "snsBtn", &panel, Vec2(330, -900), Vec2(180, 180), "sns_photo");
   soundButton.AddListener([&setting] { setting.SoundBtn(); });
   vibrationButton.AddListener([&setting] { setting.VibrationBtn(); });
   snsButton.AddListener([&setting] { setting.SnsBtn(); });
   setting.soundImg = soundButton.Object().GetComponent<Image>();
   setting.vibrationImg = vibrationButton.Object().GetComponent<Image>();
   setting.snsBtnImage = snsButton.Object().GetComponent<Image>();
-  setting.snsImageList = {Sprite{"sns_instagram"}, Sprite{"sns_youtube"}, Sprite{"sns_facebook"}};
+  setting.snsImageList = {Sprite{"sns_photo"}, Sprite{"sns_video"}, Sprite{"sns_chat"}};
   setting.soundImageList = {Sprite{"sound_off"}, Sprite{"sound_on"}};
   setting.vibrationImageList = {Sprite{"vibration_off"}, Sprite{"vibration_on"}};
   // Music and the two effect sources heard most; the fever sound is a single
@@ -569,6 +569,9 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.snsBtn = &snsButton.Object();
   gm.touchToStart = &UiText(world, "touchToStart", &canvasObject, Vec2(0, -600), "HOLD TO RUN", 80, Vec2(900, 120))
                          .Object();
+  // A pressing hand above the prompt; a child, so the prompt's slide-out and
+  // hiding take it along. Images let presses through to the touch surface.
+  UiImage(world, "touchHand", gm.touchToStart, Vec2(0, 150), Vec2(160, 160), "touch_hand");
 
   // Cross-promotion: a framed video surface playing one of the promoted
   // games; a tap opens its store page.

@@ -31,6 +31,11 @@ platform::Routine DeathWall::Handicap(platform::SceneObject* other) {
 void DeathWall::Death(platform::SceneObject* other) {
   GameManager* gm = GameManager::instance();
   PlayerControl* pc = gm->playerControl;
+  // One death at a time: a second deadly block met in the same step (the
+  // capsule spans two neighbours) would store a "keepscore" of 0 over the
+  // score just lost and start a second fade and reset. "isDeath" holds from
+  // here until the throw lands, by which time the character is hidden.
+  if (pc->PlayerAni->GetBool("isDeath")) return;
   if (pc->isHandicap) {
     pc->HandicapMove();
     return;

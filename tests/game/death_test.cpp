@@ -161,6 +161,31 @@ TEST(Death, ASecondTouchOfTheSameDeadlyBlockWithin0_2SecondsIsIgnored) {
   EXPECT_NEAR(h.Character().Position().z, z - 3.0f, 1e-4);
 }
 
+// The capsule can meet two deadly blocks of one ring in the same step; that
+// is one death, and the score kept for the offer is the score before it.
+TEST(Death, TwoDeadlyBlocksTouchedTogetherKillOnce) {
+  DeathRun run;
+  GameHarness& h = run.h;
+  platform::SceneObject* other = nullptr;
+  for (platform::SceneObject* pattern : h.Gm().wallList) {
+    for (size_t w = 1; w < pattern->ChildCount() && other == nullptr; ++w) {
+      for (platform::SceneObject* block : pattern->Child(w)->Children()) {
+        if (block != run.deadly && block->CompareTag("DEATH")) other = block;
+      }
+    }
+  }
+  ASSERT_NE(other, nullptr) << "the course holds one deadly block only";
+  h.Gm().score = 37;
+  h.Press();
+  run.Touch();
+  h.world.DispatchTriggerContact(*other, h.Character());
+  h.Seconds(2.0);
+  EXPECT_EQ(h.StageEvents("death").size(), 1u);
+  EXPECT_EQ(h.world.Prefs().GetInt("keepscore", -1), 37);
+  EXPECT_EQ(h.StageEvents("start").size(), 2u) << "the launch and one restart";
+  EXPECT_EQ(h.Gm().Stage, kStage);
+}
+
 TEST(Death, TheKeepScoreOfferNeedsMoreThan50000) {
   for (int score : {50000, 50001}) {
     SCOPED_TRACE(score);

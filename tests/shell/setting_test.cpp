@@ -27,7 +27,7 @@ struct Panel {
     s.soundImg = &world.CreateObject("soundBtn", &root).AddComponent<platform::Image>();
     s.vibrationImg = &world.CreateObject("vibrationBtn", &root).AddComponent<platform::Image>();
     s.snsBtnImage = &world.CreateObject("snsBtn", &root).AddComponent<platform::Image>();
-    s.snsImageList = {Sprite{"sns_instagram"}, Sprite{"sns_video"}, Sprite{"sns_social"}};
+    s.snsImageList = {Sprite{"sns_photo"}, Sprite{"sns_video"}, Sprite{"sns_chat"}};
     s.soundImageList = {Sprite{"sound_off"}, Sprite{"sound_on"}};
     s.vibrationImageList = {Sprite{"vibration_off"}, Sprite{"vibration_on"}};
     s.sound = &world.CreateObject("bgm", &root).AddComponent<platform::AudioSource>();
@@ -83,7 +83,7 @@ TEST(Setting, VibrationOffSilencesEveryHapticUntilTheStoreForgetsIt) {
 TEST(Setting, TheSocialIconAndThePageOpenedBelongToTheSameNetwork) {
   const char* pages[] = {build_settings::kSocialInstagram, build_settings::kSocialYoutube,
                          build_settings::kSocialFacebook};
-  const char* icons[] = {"sns_instagram", "sns_video", "sns_social"};
+  const char* icons[] = {"sns_photo", "sns_video", "sns_chat"};
   bool seen[3] = {};
   for (uint64_t seed = 1; seed < 40; ++seed) {
     Panel p;
