@@ -10,11 +10,13 @@
 #include "platform/desktop/simulated_ad_network.h"
 #include "platform/log.h"
 #include "platform/scene_object.h"
+#include "platform/ui_button.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_image.h"
 #include "platform/ui_system.h"
 #include "platform/ui_text.h"
 #include "platform/world.h"
+#include "support/game_harness.h"
 #include "support/ui_offscreen_gl.h"
 
 namespace {
@@ -256,6 +258,54 @@ TEST(UiRenderer, TextsAndPlainRectanglesShareADrawBetweenSprites) {
   s.AddImage(Vec2(0, 300), Vec2(100, 100));
   s.Render();
   EXPECT_EQ(s.renderer.DrawCalls(), 1);
+}
+
+TEST(UiRenderer, HeldButtonIsDrawnDarkerAndSmaller) {
+  UiScene s;
+  REQUIRE_GL(s);
+  Image& image = s.AddImage(Vec2(0, 0), Vec2(400, 400));  // 100 pixels across
+  image.Object().AddComponent<Button>();
+  s.Render();
+  const int edge = kCx + 48;  // inside the image, outside it when shrunk
+  EXPECT_TRUE(s.Lit(edge, kCy));
+  const int released = s.gl.Pixel(kCx, kCy).r;
+  s.world.GetInput().Queue({InputKind::PointerDown, 0, Vec2(0, 0)});
+  s.world.RunFrame(1.0 / 60);
+  s.Render();
+  EXPECT_LT(s.gl.Pixel(kCx, kCy).r, released - 30);
+  EXPECT_GT(s.gl.Pixel(kCx, kCy).r, 100);
+  EXPECT_EQ(s.gl.Pixel(edge, kCy).r, 0);
+}
+
+// Every sprite of the game screen present (as a 1 x 1 picture): the screen at
+// stage 5, fever offer included, stays within the draw budget.
+TEST(UiRenderer, GameScreenTakesFewDraws) {
+  UiOffscreenGl gl;
+  if (!gl.Ok()) GTEST_SKIP() << gl.Reason();
+  testing_support::HarnessOptions options;
+  options.prefs = {{"stage", 5}};
+  testing_support::GameHarness h(options);
+  h.world.Service<UiSystem>()->SetScreenSize(kW, kH);
+  h.Frames(5);
+  UiDrawList list;
+  GatherUiDrawList(h.world, list);
+  const std::string dir = testing::TempDir() + "/ui_game_assets";
+  std::filesystem::create_directories(dir + "/images");
+  int sprites = 0;
+  for (const UiDrawElement& e : list.elements) {
+    if (e.sprite.empty()) continue;
+    const unsigned char grey[4] = {180, 180, 180, 255};
+    ASSERT_NE(stbi_write_png((dir + "/images/" + std::string(e.sprite) + ".png").c_str(), 1, 1, 4, grey, 4), 0);
+    ++sprites;
+  }
+  ASSERT_GE(sprites, 8);
+  UiRenderer renderer;
+  std::string error;
+  ASSERT_TRUE(renderer.Init(dir, error)) << error;
+  gl.Clear(0, 0, 0);
+  renderer.Draw(h.world, kW, kH);
+  EXPECT_GT(renderer.DrawCalls(), 1);
+  EXPECT_LE(renderer.DrawCalls(), 15);
 }
 
 }  // namespace
