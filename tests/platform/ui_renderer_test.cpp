@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <array>
+#include <cstdlib>
+#include <chrono>
 #include <filesystem>
+#include <thread>
 #include <memory>
 #include <string>
 
 #include "platform/ad_card_layout.h"
+#include "platform/desktop/ffmpeg_video.h"
 #include "platform/desktop/gl_ui_renderer.h"
 #include "platform/desktop/simulated_ad_network.h"
 #include "platform/log.h"
@@ -13,6 +18,7 @@
 #include "platform/ui_button.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_image.h"
+#include "platform/ui_raw_image.h"
 #include "platform/ui_system.h"
 #include "platform/ui_text.h"
 #include "platform/world.h"
@@ -258,6 +264,102 @@ TEST(UiRenderer, TextsAndPlainRectanglesShareADrawBetweenSprites) {
   s.AddImage(Vec2(0, 300), Vec2(100, 100));
   s.Render();
   EXPECT_EQ(s.renderer.DrawCalls(), 1);
+}
+
+// A damaged font shipped with the game: one line, no texts, images still drawn.
+TEST(UiRenderer, DamagedFontLeavesTextsOutAndSaysSoOnce) {
+  UiScene s;
+  REQUIRE_GL(s);
+  const std::string dir = testing::TempDir() + "/ui_bad_font_assets";
+  std::filesystem::create_directories(dir + "/fonts");
+  {
+    FILE* f = std::fopen((dir + "/fonts/broken.ttf").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("this is not a font file at all", f);
+    std::fclose(f);
+  }
+  UiRenderer renderer;
+  renderer.SetLog(&s.world.GetLog());
+  std::string error;
+  ASSERT_TRUE(renderer.Init(dir, error)) << error;
+  EXPECT_FALSE(renderer.HasFont());
+  EXPECT_EQ(s.log.Count("UI: not a usable font: " + dir + "/fonts/broken.ttf"), 1);
+  s.world.CreateObject("Label", s.canvas).AddComponent<Text>("HOLD TO RUN", 100, Vec2(900, 200));
+  s.AddImage(Vec2(0, 600), Vec2(200, 200));
+  s.gl.Clear(0, 0, 0);
+  renderer.Draw(s.world, kW, kH);
+  s.gl.Capture();
+  EXPECT_EQ(s.gl.CountBrighterThan(20, 0, kCy - 40, kW, kCy + 40), 0);
+  EXPECT_TRUE(s.Lit(kCx, kCy - 150));
+}
+
+TEST(FontAtlas, MissingOrWrongFileIsAnErrorNamingIt) {
+  FontAtlas font;
+  std::string error;
+  EXPECT_FALSE(font.Load("/nonexistent/font.ttf", error));
+  EXPECT_EQ(error, "cannot read font /nonexistent/font.ttf");
+  EXPECT_FALSE(font.Loaded());
+}
+
+// The committed promotion clip on a raw image: its current frame is what shows,
+// and a later frame replaces it. Without a video backend the surface is blank.
+TEST(UiRenderer, RawImageShowsTheCurrentVideoFrame) {
+  UiScene s;
+  REQUIRE_GL(s);
+  SceneObject& surface = s.world.CreateObject("Video", s.canvas);
+  RawImage& raw = surface.AddComponent<RawImage>(Vec2(1080, 1920));
+  raw.SetTexture(TextureHandle{1});
+  s.Render();
+  EXPECT_EQ(s.gl.CountBrighterThan(0, 0, 0, kW, kH), 0);
+
+  auto& video = s.world.AddService(std::make_unique<FfmpegVideo>(s.world));
+  const auto id = video.CreatePlayer();
+  ASSERT_EQ(id, 1u);
+  video.SetClip(id, VideoClip{"1", BURSTRUN_SOURCE_DIR "/assets/videos/1.mp4"});
+  video.Play(id);
+  for (int i = 0; i < 2000 && video.CurrentFrame(id) == nullptr; ++i) {
+    s.world.RunFrame(0.0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  ASSERT_NE(video.CurrentFrame(id), nullptr);
+  // The frame's pixel under a window pixel (the surface covers the window).
+  auto expected = [&](int x, int y) {
+    const VideoFrame& f = *video.CurrentFrame(id);
+    const int fx = x * f.width / kW, fy = y * f.height / kH;
+    const size_t i = static_cast<size_t>((fy * f.width + fx) * 4);
+    return std::array<int, 3>{f.rgba[i], f.rgba[i + 1], f.rgba[i + 2]};
+  };
+  auto matches = [&](int x, int y) {
+    const auto want = expected(x, y);
+    const auto got = s.gl.Pixel(x, y);
+    return std::abs(got.r - want[0]) < 24 && std::abs(got.g - want[1]) < 24 && std::abs(got.b - want[2]) < 24;
+  };
+  s.Render();
+  EXPECT_TRUE(matches(kCx, kCy));
+  EXPECT_TRUE(matches(40, 60));
+  EXPECT_TRUE(matches(kW - 40, kH - 60));
+
+  // A second later: probe where the clip's picture has changed, so a stale
+  // texture would show.
+  const std::vector<uint8_t> before = video.CurrentFrame(id)->rgba;
+  s.world.RunSeconds(1.0);
+  const VideoFrame& now = *video.CurrentFrame(id);
+  s.Render();
+  int changed = 0, shown = 0;
+  for (int y = 10; y < kH; y += 20) {
+    for (int x = 10; x < kW; x += 20) {
+      const int fx = x * now.width / kW, fy = y * now.height / kH;
+      const size_t i = static_cast<size_t>((fy * now.width + fx) * 4);
+      if (std::abs(now.rgba[i] - before[i]) + std::abs(now.rgba[i + 1] - before[i + 1]) +
+              std::abs(now.rgba[i + 2] - before[i + 2]) < 90) {
+        continue;
+      }
+      ++changed;
+      shown += matches(x, y);
+    }
+  }
+  ASSERT_GT(changed, 0) << "the clip shows the same picture a second later";
+  EXPECT_EQ(shown, changed);
 }
 
 TEST(UiRenderer, HeldButtonIsDrawnDarkerAndSmaller) {
