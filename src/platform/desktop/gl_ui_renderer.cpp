@@ -194,6 +194,7 @@ uint32_t UiRenderer::UploadVideo(const World& world, TextureHandle handle) {
                     frame->rgba.data());
   }
   v.frameIndex = index;
+  v.drawnAt = drawSerial_;
   return v.texture;
 }
 
@@ -213,7 +214,18 @@ void UiRenderer::Draw(const World& world, int pixelWidth, int pixelHeight) {
   batcher_.Begin(Vec2(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)), hasFont ? &font_ : nullptr,
                  fontTexture_, hasFont ? fontTexture_ : whiteTexture_, hasFont ? font_.WhiteUv() : Vec2(0.5f, 0.5f));
   Textures textures(*this, world);
+  ++drawSerial_;
   batcher_.Add(list_, textures);
+  // Surfaces not shown this frame give their texture back (a player that went
+  // away, a hidden button); one that comes back is uploaded afresh.
+  for (auto it = videos_.begin(); it != videos_.end();) {
+    if (it->second.drawnAt == drawSerial_) {
+      ++it;
+    } else {
+      glDeleteTextures(1, &it->second.texture);
+      it = videos_.erase(it);
+    }
+  }
   const auto& vertices = batcher_.Vertices();
   if (vertices.empty()) return;
 

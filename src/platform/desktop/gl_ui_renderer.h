@@ -56,6 +56,7 @@ class UiRenderer {
     int width = 0;
     int height = 0;
     int64_t frameIndex = -1;
+    uint64_t drawnAt = 0;  // the Draw that last showed it
   };
 
   void Report(const std::string& line);
@@ -74,6 +75,7 @@ class UiRenderer {
   UiDrawList list_;
   UiBatcher batcher_;
   int drawCalls_ = 0;
+  uint64_t drawSerial_ = 0;
 };
 
 }  // namespace platform
