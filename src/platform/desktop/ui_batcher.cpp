@@ -16,6 +16,8 @@ constexpr float kPressedScale = 0.94f;
 constexpr float kPressedShade = 0.78f;
 // The halo behind each glyph: black at this share of the text's alpha.
 constexpr float kHaloAlpha = 0.6f;
+// Texts darker than this (luminance, 0..1) get no halo.
+constexpr float kDarkText = 0.35f;
 
 constexpr float kTurn = 6.28318530718f;
 
@@ -133,8 +135,11 @@ void UiBatcher::AddText(const UiDrawElement& e, const Mat4& m, Color c) {
   int lines = 1;
   for (char ch : e.text) lines += ch == '\n';
   const Color halo(0, 0, 0, c.a * kHaloAlpha);
+  // A dark halo is there to lift light text off the scene; behind dark text
+  // it would only blur it.
+  const bool withHalo = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b > kDarkText;
   // Halos first, all of them, so no halo darkens a neighbouring glyph.
-  for (int pass = 0; pass < 2; ++pass) {
+  for (int pass = withHalo ? 0 : 1; pass < 2; ++pass) {
     float top = static_cast<float>(lines) * e.fontSize * 0.5f;
     size_t start = 0;
     while (start <= e.text.size()) {
