@@ -576,8 +576,10 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   // Cross-promotion: a framed video surface playing one of the promoted
   // games; a tap opens its store page.
   Button& cpButton = UiButton(world, "cp", &canvasObject, Vec2(-330, 400), Vec2(220, 220), "cp_frame");
-  Ui(world, "CPVideo", &cpButton.Object(), Vec2(0, 0)).AddComponent<platform::RawImage>(Vec2(200, 200));
+  platform::RawImage& promoSurface =
+      Ui(world, "CPVideo", &cpButton.Object(), Vec2(0, 0)).AddComponent<platform::RawImage>(Vec2(200, 200));
   platform::VideoPlayer& promoPlayer = cpButton.Object().AddComponent<platform::VideoPlayer>();
+  promoPlayer.AddTargetImage(&promoSurface);
   promoPlayer.SetLooping(true);
   // The canvas is still hidden here, so the list is in place before the button's creation.
   cpButton.Object().AddComponent<Quillon::CPButton>()._videoList = Quillon::BuiltInVideoList(options.videoFolder);
