@@ -37,6 +37,7 @@
 #include <string>
 
 #include "content/ball_thrower.h"
+#include "content/character_figure.h"
 #include "content/pattern_templates.h"
 #include "content/volume_link.h"
 #include "course/op.h"
@@ -273,8 +274,12 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   platform::Animator& animator = character.AddComponent<platform::Animator>();
   animator.DeclareCharacterParameters();
   Player& player = character.AddComponent<Player>();
-  Shape(world, "Body", &character, MeshKind::Capsule, Vec3(0), Vec3(1.5f), characterLook);
   SceneObject& hand = Make(world, "Hand", &character, Vec3(1.0f, 0.8f, 0.5f));
+  // Drawn only: the figure reads the animator and never moves anything, so the
+  // collider and the hand above stay what the game plays with.
+  CharacterFigure& figure = character.AddComponent<CharacterFigure>();
+  figure.look.shirt = characterLook->color;
+  figure.handTarget = hand.LocalPosition();
   scene.character = &character;
   scene.player = &player;
   gm.player = &player;
