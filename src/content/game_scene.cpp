@@ -38,6 +38,7 @@
 
 #include "content/ball_thrower.h"
 #include "content/character_figure.h"
+#include "content/effect_looks.h"
 #include "content/pattern_templates.h"
 #include "content/volume_link.h"
 #include "course/op.h"
@@ -50,6 +51,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/camera_brain.h"
+#include "platform/particle_emitter.h"
 #include "platform/physics.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas.h"
@@ -130,6 +132,12 @@ SceneObject& Shape(World& world, const char* name, SceneObject* parent, MeshKind
 
 SceneObject& Hidden(SceneObject& o) {
   o.SetActive(false);
+  return o;
+}
+
+// A particle effect object: hidden until the game shows it, bursting then.
+SceneObject& Effect(SceneObject& o, platform::ParticleSettings look) {
+  Hidden(o).AddComponent<platform::ParticleEmitter>(std::move(look));
   return o;
 }
 
@@ -285,11 +293,11 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.player = &player;
 
   // Effects ride on the character; all start hidden.
-  gm.defaultSmoke = &Hidden(Make(world, "RunSmoke", &character, Vec3(0, -1.4f, -1)));
-  gm.SmokeParticle = &Hidden(Make(world, "FeverSmoke", &character, Vec3(0, -1.4f, -1)));
-  gm.FlameParticle = &Hidden(Make(world, "FeverFlame", &character, Vec3(0, 0, -1)));
-  gm.GainParticle = &Hidden(Make(world, "FeverGain", &character, Vec3(0, 0, 0)));
-  gm.feverWindParticle = &Hidden(Make(world, "FeverWind", &character, Vec3(0, 0, 4)));
+  gm.defaultSmoke = &Effect(Make(world, "RunSmoke", &character, Vec3(0, -1.4f, -1)), RunDustLook());
+  gm.SmokeParticle = &Effect(Make(world, "FeverSmoke", &character, Vec3(0, -1.4f, -1)), FeverSmokeLook());
+  gm.FlameParticle = &Effect(Make(world, "FeverFlame", &character, Vec3(0, 0, -1)), FeverFlameLook());
+  gm.GainParticle = &Effect(Make(world, "FeverGain", &character, Vec3(0, 0, 0)), FeverGainLook());
+  gm.feverWindParticle = &Effect(Make(world, "FeverWind", &character, Vec3(0, 0, 4)), FeverWindLook());
 
   Shape(world, "Water", &stage, MeshKind::Plane, Vec3(0, kWaterY, 160), Vec3(200, 1, 420), waterLook);
   // The death sequence places the sharks under the character.
@@ -298,9 +306,12 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Shape(world, "Shark1", &sharks, MeshKind::Capsule, Vec3(2.5f, 0, -1), Vec3(1, 1, 4), sharkLook);
   Shape(world, "Shark2", &sharks, MeshKind::Capsule, Vec3(0, -0.5f, -3), Vec3(1, 1, 4), sharkLook);
   gm.SharkParents = &sharks;
-  gm.WaterParticle = &Hidden(Make(world, "Splash", &stage));
-  gm.celebrationParticle = &Hidden(Make(world, "Celebration", &stage, Vec3(0, 3, kEndLineZ)));
-  gm.startCelebrationParticle = &Hidden(Make(world, "StartCelebration", &stage));
+  gm.WaterParticle = &Effect(Make(world, "Splash", &stage), SplashLook());
+  std::vector<Color> confetti;
+  for (const MaterialPtr& m : WallPalette()) confetti.push_back(m->color);
+  gm.celebrationParticle =
+      &Effect(Make(world, "Celebration", &stage, Vec3(0, 3, kEndLineZ)), ConfettiLook(confetti, true));
+  gm.startCelebrationParticle = &Effect(Make(world, "StartCelebration", &stage), ConfettiLook(confetti, false));
 
   // Four lights high over the track, swung by the game manager.
   for (int i = 0; i < 4; ++i) {
@@ -382,7 +393,8 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.bonusEnding = &bonus;
   gm.bonusRoulette = &Make(world, "BonusRoulette", &bonus);
 
-  SceneObject& endingCelebration = Hidden(Make(world, "EndingCelebration", &ending, Vec3(0, 4, kEndLineZ + 2)));
+  SceneObject& endingCelebration =
+      Effect(Make(world, "EndingCelebration", &ending, Vec3(0, 4, kEndLineZ + 2)), ConfettiLook(confetti, true));
   player.endingCelebration = &endingCelebration;
 
   // The one ball: a trigger so it passes through levels and slots, dynamic so
