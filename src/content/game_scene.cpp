@@ -40,6 +40,7 @@
 #include "content/character_figure.h"
 #include "content/effect_looks.h"
 #include "content/pattern_templates.h"
+#include "content/shark_swim.h"
 #include "content/volume_link.h"
 #include "course/op.h"
 #include "game/game_manager.h"
@@ -128,6 +129,32 @@ SceneObject& Shape(World& world, const char* name, SceneObject* parent, MeshKind
   o.SetLocalScale(size);
   o.AddComponent<MeshRenderer>(mesh, std::move(material));
   return o;
+}
+
+SceneObject& Tilted(SceneObject& o, const Vec3& degrees) {
+  o.SetLocalEulerAngles(degrees);
+  return o;
+}
+
+// A shark facing +z, its back just under the water when placed at the
+// sharks' depth, so the dorsal fin cuts the surface. The jaw hangs from a
+// hinge object named "Jaw" that the swimming drops open at a snap.
+void Shark(World& world, const char* name, SceneObject* parent, const Vec3& localPosition, const MaterialPtr& look) {
+  SceneObject& shark = Make(world, name, parent, localPosition);
+  Tilted(Shape(world, "Body", &shark, MeshKind::Capsule, Vec3(0), Vec3(0.9f, 1.6f, 0.9f), look), Vec3(90, 0, 0));
+  Shape(world, "Snout", &shark, MeshKind::Sphere, Vec3(0, -0.05f, 1.45f), Vec3(0.7f, 0.5f, 0.9f), look);
+  Tilted(Shape(world, "DorsalFin", &shark, MeshKind::Box, Vec3(0, 0.6f, -0.05f), Vec3(0.08f, 0.75f, 0.6f), look),
+         Vec3(-30, 0, 0));
+  Tilted(Shape(world, "TailUpper", &shark, MeshKind::Box, Vec3(0, 0.35f, -1.75f), Vec3(0.08f, 0.9f, 0.3f), look),
+         Vec3(-40, 0, 0));
+  Tilted(Shape(world, "TailLower", &shark, MeshKind::Box, Vec3(0, -0.25f, -1.7f), Vec3(0.08f, 0.55f, 0.25f), look),
+         Vec3(40, 0, 0));
+  Tilted(Shape(world, "FinLeft", &shark, MeshKind::Box, Vec3(-0.55f, -0.2f, 0.4f), Vec3(0.8f, 0.06f, 0.4f), look),
+         Vec3(0, 0, 20));
+  Tilted(Shape(world, "FinRight", &shark, MeshKind::Box, Vec3(0.55f, -0.2f, 0.4f), Vec3(0.8f, 0.06f, 0.4f), look),
+         Vec3(0, 0, -20));
+  SceneObject& jaw = Make(world, "Jaw", &shark, Vec3(0, -0.28f, 0.7f));
+  Shape(world, "JawMesh", &jaw, MeshKind::Box, Vec3(0, 0, 0.45f), Vec3(0.5f, 0.12f, 0.8f), look);
 }
 
 SceneObject& Hidden(SceneObject& o) {
@@ -302,9 +329,10 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Shape(world, "Water", &stage, MeshKind::Plane, Vec3(0, kWaterY, 160), Vec3(200, 1, 420), waterLook);
   // The death sequence places the sharks under the character.
   SceneObject& sharks = Hidden(Make(world, "SharkParents", &stage, Vec3(0, -5, 200)));
-  Shape(world, "Shark0", &sharks, MeshKind::Capsule, Vec3(-2.5f, 0, 1), Vec3(1, 1, 4), sharkLook);
-  Shape(world, "Shark1", &sharks, MeshKind::Capsule, Vec3(2.5f, 0, -1), Vec3(1, 1, 4), sharkLook);
-  Shape(world, "Shark2", &sharks, MeshKind::Capsule, Vec3(0, -0.5f, -3), Vec3(1, 1, 4), sharkLook);
+  Shark(world, "Shark0", &sharks, Vec3(-2.5f, 0, 1), sharkLook);
+  Shark(world, "Shark1", &sharks, Vec3(2.5f, 0, -1), sharkLook);
+  Shark(world, "Shark2", &sharks, Vec3(0, -0.5f, -3), sharkLook);
+  sharks.AddComponent<SharkSwim>();
   gm.SharkParents = &sharks;
   gm.WaterParticle = &Effect(Make(world, "Splash", &stage), SplashLook());
   std::vector<Color> confetti;
