@@ -36,9 +36,9 @@ constexpr float kTau = 2 * kPi;
 constexpr float kWaistY = -0.35f;
 constexpr float kHipY = -0.42f;
 constexpr float kHipX = 0.2f;
-constexpr float kShoulderY = 0.38f;  // above the waist: 0.73
+constexpr float kShoulderY = 0.75f;  // above the waist, as the neck below
 constexpr float kShoulderX = 0.48f;
-constexpr float kNeckY = 0.55f;
+constexpr float kNeckY = 0.95f;  // above the waist
 constexpr float kUpperArm = 0.45f;
 constexpr float kForearm = 0.42f;
 constexpr float kArmRadius = 0.12f;
@@ -184,13 +184,31 @@ Frames Place(const Joints& j) {
 
 const Vec3 kShoulderRight(kShoulderX, kShoulderY, 0);
 
-// The right arm stretched from its shoulder towards `target` (figure frame).
+// The right arm reaching from its shoulder to `target` (figure frame): the
+// elbow bends just enough for the wrist to land there, or the arm stretches
+// towards it when it is out of reach.
 Limb AimRightArm(const Joints& j, const Vec3& target) {
   const Vec3 local = Vec3(glm::inverse(Place(j).upper) * platform::Vec4(target, 1));
   const Vec3 d = local - kShoulderRight;
   const float length = glm::length(d);
   if (length < 1e-4f) return j.armRight;
-  return PointRightArm(d / length);
+  const Vec3 dir = d / length;
+  const float reach = std::min(length, kUpperArm + kForearm);
+  const float cosBend =
+      (reach * reach - kUpperArm * kUpperArm - kForearm * kForearm) / (2 * kUpperArm * kForearm);
+  const float bend = std::acos(std::clamp(cosBend, -1.0f, 1.0f)) * 180 / kPi;
+  // A bent elbow puts the wrist off the upper arm's line; nudge the aim until
+  // the wrist's direction matches (a few rounds settle it well under a mm).
+  Vec3 aim = dir;
+  Limb limb;
+  for (int round = 0; round < 8; ++round) {
+    limb = PointRightArm(aim);
+    limb.bend = bend;
+    const Quat upperRot = LimbRotation(limb, 1);
+    const Vec3 wrist = upperRot * (Vec3(0, -kUpperArm, 0) + QuatFromEuler(Vec3(-bend, 0, 0)) * Vec3(0, -kForearm, 0));
+    aim = glm::normalize(aim + dir - glm::normalize(wrist));
+  }
+  return limb;
 }
 
 FigurePose Build(const Joints& j) {
@@ -208,7 +226,7 @@ FigurePose Build(const Joints& j) {
   auto& p = pose.parts;
   p[kFigurePelvis] = glm::scale(glm::translate(body, Vec3(0, kHipY + 0.02f, 0)), Vec3(0.7f, 0.3f, 0.5f));
   p[kFigureTorso] = glm::scale(glm::translate(upper, Vec3(0, 0.4f, 0)), Vec3(0.8f, 0.47f, 0.6f));
-  const Mat4 head = glm::translate(upper, Vec3(0, kNeckY - kWaistY + 0.05f, 0)) * Rotate(QuatFromEuler(j.head));
+  const Mat4 head = glm::translate(upper, Vec3(0, kNeckY, 0)) * Rotate(QuatFromEuler(j.head));
   p[kFigureHead] = glm::scale(glm::translate(head, Vec3(0, 0.42f, 0)), Vec3(0.88f));
   p[kFigureCap] = glm::scale(glm::translate(head, Vec3(0, 0.74f, -0.02f)), Vec3(0.8f, 0.16f, 0.8f));
   p[kFigureBrim] = glm::scale(glm::translate(head, Vec3(0, 0.68f, 0.4f)), Vec3(0.56f, 0.05f, 0.32f));

@@ -143,7 +143,7 @@ TEST_F(FigureInWorld, ThrowingHandLeadsAtTheRelease) {
   EXPECT_GT(atRelease.rightHand.z, atRelease.rightShoulder.z + 0.3f);
   EXPECT_GT(atRelease.rightHand.y, atRelease.rightShoulder.y + 0.2f);
   // Where the game launches the ball from.
-  EXPECT_LT(glm::length(atRelease.rightHand - figure.handTarget), 0.15f);
+  EXPECT_LT(glm::length(atRelease.rightHand - figure.handTarget), 0.03f);
   // Before the release the hand was cocked behind the shoulder.
   const FigurePose windUp = PoseFigure(AnimatorPose::kThrow, -1, animator.ReleaseSeconds() * 0.6);
   EXPECT_LT(windUp.rightHand.z, windUp.rightShoulder.z);
