@@ -90,7 +90,9 @@ ParticleSettings FeverWindLook() {
   s.maxParticles = 40;
   s.lifetimeMin = 0.25f;
   s.lifetimeMax = 0.4f;
-  s.spawnHalfExtents = Vec3(8, 5, 1);
+  // Mostly above the track: a streak under it would read as a glitch.
+  s.origin = Vec3(0, 2.5f, 0);
+  s.spawnHalfExtents = Vec3(8, 3.5f, 1);
   s.direction = Vec3(0, 0, -1);
   s.coneDegrees = 3;
   s.speedMin = 18;
