@@ -37,7 +37,10 @@
 #include <string>
 
 #include "content/ball_thrower.h"
+#include "content/character_figure.h"
+#include "content/effect_looks.h"
 #include "content/pattern_templates.h"
+#include "content/shark_swim.h"
 #include "content/volume_link.h"
 #include "course/op.h"
 #include "game/game_manager.h"
@@ -49,6 +52,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/camera_brain.h"
+#include "platform/particle_emitter.h"
 #include "platform/physics.h"
 #include "platform/ui_button.h"
 #include "platform/ui_canvas.h"
@@ -127,8 +131,40 @@ SceneObject& Shape(World& world, const char* name, SceneObject* parent, MeshKind
   return o;
 }
 
+SceneObject& Tilted(SceneObject& o, const Vec3& degrees) {
+  o.SetLocalEulerAngles(degrees);
+  return o;
+}
+
+// A shark facing +z, its back just under the water when placed at the
+// sharks' depth, so the dorsal fin cuts the surface. The jaw hangs from a
+// hinge object named "Jaw" that the swimming drops open at a snap.
+void Shark(World& world, const char* name, SceneObject* parent, const Vec3& localPosition, const MaterialPtr& look) {
+  SceneObject& shark = Make(world, name, parent, localPosition);
+  Tilted(Shape(world, "Body", &shark, MeshKind::Capsule, Vec3(0), Vec3(0.9f, 1.6f, 0.9f), look), Vec3(90, 0, 0));
+  Shape(world, "Snout", &shark, MeshKind::Sphere, Vec3(0, -0.05f, 1.45f), Vec3(0.7f, 0.5f, 0.9f), look);
+  Tilted(Shape(world, "DorsalFin", &shark, MeshKind::Box, Vec3(0, 0.6f, -0.05f), Vec3(0.08f, 0.75f, 0.6f), look),
+         Vec3(-30, 0, 0));
+  Tilted(Shape(world, "TailUpper", &shark, MeshKind::Box, Vec3(0, 0.35f, -1.75f), Vec3(0.08f, 0.9f, 0.3f), look),
+         Vec3(-40, 0, 0));
+  Tilted(Shape(world, "TailLower", &shark, MeshKind::Box, Vec3(0, -0.25f, -1.7f), Vec3(0.08f, 0.55f, 0.25f), look),
+         Vec3(40, 0, 0));
+  Tilted(Shape(world, "FinLeft", &shark, MeshKind::Box, Vec3(-0.55f, -0.2f, 0.4f), Vec3(0.8f, 0.06f, 0.4f), look),
+         Vec3(0, 0, 20));
+  Tilted(Shape(world, "FinRight", &shark, MeshKind::Box, Vec3(0.55f, -0.2f, 0.4f), Vec3(0.8f, 0.06f, 0.4f), look),
+         Vec3(0, 0, -20));
+  SceneObject& jaw = Make(world, "Jaw", &shark, Vec3(0, -0.28f, 0.7f));
+  Shape(world, "JawMesh", &jaw, MeshKind::Box, Vec3(0, 0, 0.45f), Vec3(0.5f, 0.12f, 0.8f), look);
+}
+
 SceneObject& Hidden(SceneObject& o) {
   o.SetActive(false);
+  return o;
+}
+
+// A particle effect object: hidden until the game shows it, bursting then.
+SceneObject& Effect(SceneObject& o, platform::ParticleSettings look) {
+  Hidden(o).AddComponent<platform::ParticleEmitter>(std::move(look));
   return o;
 }
 
@@ -273,29 +309,37 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   platform::Animator& animator = character.AddComponent<platform::Animator>();
   animator.DeclareCharacterParameters();
   Player& player = character.AddComponent<Player>();
-  Shape(world, "Body", &character, MeshKind::Capsule, Vec3(0), Vec3(1.5f), characterLook);
   SceneObject& hand = Make(world, "Hand", &character, Vec3(1.0f, 0.8f, 0.5f));
+  // Drawn only: the figure reads the animator and never moves anything, so the
+  // collider and the hand above stay what the game plays with.
+  CharacterFigure& figure = character.AddComponent<CharacterFigure>();
+  figure.look.shirt = characterLook->color;
+  figure.handTarget = hand.LocalPosition();
   scene.character = &character;
   scene.player = &player;
   gm.player = &player;
 
   // Effects ride on the character; all start hidden.
-  gm.defaultSmoke = &Hidden(Make(world, "RunSmoke", &character, Vec3(0, -1.4f, -1)));
-  gm.SmokeParticle = &Hidden(Make(world, "FeverSmoke", &character, Vec3(0, -1.4f, -1)));
-  gm.FlameParticle = &Hidden(Make(world, "FeverFlame", &character, Vec3(0, 0, -1)));
-  gm.GainParticle = &Hidden(Make(world, "FeverGain", &character, Vec3(0, 0, 0)));
-  gm.feverWindParticle = &Hidden(Make(world, "FeverWind", &character, Vec3(0, 0, 4)));
+  gm.defaultSmoke = &Effect(Make(world, "RunSmoke", &character, Vec3(0, -1.4f, -1)), RunDustLook());
+  gm.SmokeParticle = &Effect(Make(world, "FeverSmoke", &character, Vec3(0, -1.4f, -1)), FeverSmokeLook());
+  gm.FlameParticle = &Effect(Make(world, "FeverFlame", &character, Vec3(0, 0, -1)), FeverFlameLook());
+  gm.GainParticle = &Effect(Make(world, "FeverGain", &character, Vec3(0, 0, 0)), FeverGainLook());
+  gm.feverWindParticle = &Effect(Make(world, "FeverWind", &character, Vec3(0, 0, 4)), FeverWindLook());
 
   Shape(world, "Water", &stage, MeshKind::Plane, Vec3(0, kWaterY, 160), Vec3(200, 1, 420), waterLook);
   // The death sequence places the sharks under the character.
   SceneObject& sharks = Hidden(Make(world, "SharkParents", &stage, Vec3(0, -5, 200)));
-  Shape(world, "Shark0", &sharks, MeshKind::Capsule, Vec3(-2.5f, 0, 1), Vec3(1, 1, 4), sharkLook);
-  Shape(world, "Shark1", &sharks, MeshKind::Capsule, Vec3(2.5f, 0, -1), Vec3(1, 1, 4), sharkLook);
-  Shape(world, "Shark2", &sharks, MeshKind::Capsule, Vec3(0, -0.5f, -3), Vec3(1, 1, 4), sharkLook);
+  Shark(world, "Shark0", &sharks, Vec3(-2.5f, 0, 1), sharkLook);
+  Shark(world, "Shark1", &sharks, Vec3(2.5f, 0, -1), sharkLook);
+  Shark(world, "Shark2", &sharks, Vec3(0, -0.5f, -3), sharkLook);
+  sharks.AddComponent<SharkSwim>();
   gm.SharkParents = &sharks;
-  gm.WaterParticle = &Hidden(Make(world, "Splash", &stage));
-  gm.celebrationParticle = &Hidden(Make(world, "Celebration", &stage, Vec3(0, 3, kEndLineZ)));
-  gm.startCelebrationParticle = &Hidden(Make(world, "StartCelebration", &stage));
+  gm.WaterParticle = &Effect(Make(world, "Splash", &stage), SplashLook());
+  std::vector<Color> confetti;
+  for (const MaterialPtr& m : WallPalette()) confetti.push_back(m->color);
+  gm.celebrationParticle =
+      &Effect(Make(world, "Celebration", &stage, Vec3(0, 3, kEndLineZ)), ConfettiLook(confetti, true));
+  gm.startCelebrationParticle = &Effect(Make(world, "StartCelebration", &stage), ConfettiLook(confetti, false));
 
   // Four lights high over the track, swung by the game manager.
   for (int i = 0; i < 4; ++i) {
@@ -377,7 +421,8 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.bonusEnding = &bonus;
   gm.bonusRoulette = &Make(world, "BonusRoulette", &bonus);
 
-  SceneObject& endingCelebration = Hidden(Make(world, "EndingCelebration", &ending, Vec3(0, 4, kEndLineZ + 2)));
+  SceneObject& endingCelebration =
+      Effect(Make(world, "EndingCelebration", &ending, Vec3(0, 4, kEndLineZ + 2)), ConfettiLook(confetti, true));
   player.endingCelebration = &endingCelebration;
 
   // The one ball: a trigger so it passes through levels and slots, dynamic so
@@ -576,8 +621,10 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   // Cross-promotion: a framed video surface playing one of the promoted
   // games; a tap opens its store page.
   Button& cpButton = UiButton(world, "cp", &canvasObject, Vec2(-330, 400), Vec2(220, 220), "cp_frame");
-  Ui(world, "CPVideo", &cpButton.Object(), Vec2(0, 0)).AddComponent<platform::RawImage>(Vec2(200, 200));
+  platform::RawImage& promoSurface =
+      Ui(world, "CPVideo", &cpButton.Object(), Vec2(0, 0)).AddComponent<platform::RawImage>(Vec2(200, 200));
   platform::VideoPlayer& promoPlayer = cpButton.Object().AddComponent<platform::VideoPlayer>();
+  promoPlayer.AddTargetImage(&promoSurface);
   promoPlayer.SetLooping(true);
   // The canvas is still hidden here, so the list is in place before the button's creation.
   cpButton.Object().AddComponent<Quillon::CPButton>()._videoList = Quillon::BuiltInVideoList(options.videoFolder);

@@ -1,0 +1,255 @@
+#include "platform/desktop/gl_ui_renderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/desktop/ad_card_elements.h"
+#include "platform/desktop/ffmpeg_video.h"
+#include "platform/desktop/simulated_ad_network.h"
+#include "platform/log.h"
+#include "platform/ui_canvas.h"
+#include "platform/world.h"
+
+namespace platform {
+
+namespace {
+
+constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+
+// One source for desktop GL and GLES: the version line is prepended at run
+// time, and the body keeps to what both (and WebGL 2) accept.
+constexpr const char* kVertexBody = R"(
+layout(location = 0) in vec2 aPosition;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+  vUv = aUv;
+  vColor = aColor;
+  gl_Position = vec4(aPosition, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kFragmentBody = R"(
+in vec2 vUv;
+in vec4 vColor;
+uniform sampler2D uTexture;
+out vec4 fragColor;
+void main() {
+  fragColor = texture(uTexture, vUv) * vColor;
+}
+)";
+
+GLuint Compile(GLenum type, const std::string& source, std::string& error) {
+  const GLuint shader = glCreateShader(type);
+  const char* text = source.c_str();
+  glShaderSource(shader, 1, &text, nullptr);
+  glCompileShader(shader);
+  GLint ok = 0;
+  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[512] = {};
+    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
+    error = std::string("UI shader does not compile: ") + log;
+    glDeleteShader(shader);
+    return 0;
+  }
+  return shader;
+}
+
+GLuint MakeTexture(int width, int height, const void* rgba) {
+  GLuint texture = 0;
+  glGenTextures(1, &texture);
+  glBindTexture(GL_TEXTURE_2D, texture);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, rgba);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+  glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  return texture;
+}
+
+}  // namespace
+
+// Sprites from the cache, video frames uploaded on demand.
+class UiRenderer::Textures : public UiTextureSource {
+ public:
+  Textures(UiRenderer& renderer, const World& world) : renderer_(renderer), world_(world) {}
+  uint32_t SpriteTexture(std::string_view name) override { return renderer_.sprites_->Get(name); }
+  uint32_t VideoTexture(TextureHandle handle) override { return renderer_.UploadVideo(world_, handle); }
+
+ private:
+  UiRenderer& renderer_;
+  const World& world_;
+};
+
+UiRenderer::UiRenderer() = default;
+
+UiRenderer::~UiRenderer() {
+  if (!ready_) return;
+  for (const auto& [id, v] : videos_) glDeleteTextures(1, &v.texture);
+  sprites_.reset();
+  glDeleteTextures(1, &whiteTexture_);
+  if (fontTexture_) glDeleteTextures(1, &fontTexture_);
+  glDeleteBuffers(1, &vbo_);
+  glDeleteVertexArrays(1, &vao_);
+  glDeleteProgram(program_);
+}
+
+void UiRenderer::Report(const std::string& line) {
+  if (log_) {
+    log_->Write(line);
+  } else {
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
+}
+
+bool UiRenderer::Init(const std::string& assetsDir, std::string& error) {
+  const std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n"
+                                                   : "#version 300 es\nprecision mediump float;\n";
+  const GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexBody, error);
+  if (!vs) return false;
+  const GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragmentBody, error);
+  if (!fs) {
+    glDeleteShader(vs);
+    return false;
+  }
+  program_ = glCreateProgram();
+  glAttachShader(program_, vs);
+  glAttachShader(program_, fs);
+  glLinkProgram(program_);
+  glDeleteShader(vs);
+  glDeleteShader(fs);
+  GLint linked = 0;
+  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+  if (!linked) {
+    error = "UI shader does not link";
+    glDeleteProgram(program_);
+    program_ = 0;
+    return false;
+  }
+  glUseProgram(program_);
+  glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+
+  glGenVertexArrays(1, &vao_);
+  glGenBuffers(1, &vbo_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  const auto stride = static_cast<GLsizei>(sizeof(UiVertex));
+  glEnableVertexAttribArray(0);
+  glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, x)));
+  glEnableVertexAttribArray(1);
+  glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, u)));
+  glEnableVertexAttribArray(2);
+  glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
+  glBindVertexArray(0);
+
+  const uint8_t white[4] = {255, 255, 255, 255};
+  whiteTexture_ = MakeTexture(1, 1, white);
+
+  // A font shipped with the game wins over the system's.
+  std::string fontPath = kSystemFont;
+  const std::filesystem::path fonts = std::filesystem::path(assetsDir) / "fonts";
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(fonts, ec)) {
+    if (entry.path().extension() == ".ttf") {
+      fontPath = entry.path().string();
+      break;
+    }
+  }
+  std::string fontError;
+  if (font_.Load(fontPath, fontError)) {
+    fontTexture_ = MakeTexture(font_.Width(), font_.Height(), font_.Pixels().data());
+  } else {
+    Report("UI: " + fontError + "; texts are not drawn");
+  }
+  sprites_ = std::make_unique<TextureCache>((std::filesystem::path(assetsDir) / "images").string(),
+                                            [this](const std::string& line) { Report(line); });
+  ready_ = true;
+  return true;
+}
+
+uint32_t UiRenderer::UploadVideo(const World& world, TextureHandle handle) {
+  const FfmpegVideo* video = world.Service<FfmpegVideo>();
+  if (!video) return 0;
+  const VideoFrame* frame = video->CurrentFrame(handle.id);
+  if (!frame || frame->width <= 0 || frame->height <= 0) return 0;
+  VideoTexture& v = videos_[handle.id];
+  const int64_t index = video->FrameIndex(handle.id);
+  if (v.texture == 0 || v.width != frame->width || v.height != frame->height) {
+    if (v.texture) glDeleteTextures(1, &v.texture);
+    v.texture = MakeTexture(frame->width, frame->height, frame->rgba.data());
+    v.width = frame->width;
+    v.height = frame->height;
+  } else if (index != v.frameIndex) {
+    glBindTexture(GL_TEXTURE_2D, v.texture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame->width, frame->height, GL_RGBA, GL_UNSIGNED_BYTE,
+                    frame->rgba.data());
+  }
+  v.frameIndex = index;
+  v.drawnAt = drawSerial_;
+  return v.texture;
+}
+
+void UiRenderer::Draw(const World& world, int pixelWidth, int pixelHeight) {
+  drawCalls_ = 0;
+  if (!ready_ || pixelWidth <= 0 || pixelHeight <= 0) return;
+  GatherUiDrawList(world, list_);
+  if (const auto* ads = world.Service<SimulatedAdNetwork>()) {
+    const AdCardState card = ads->Card();
+    if (card.visible) {
+      const float scale = std::min(static_cast<float>(pixelWidth) / Canvas::kReferenceWidth,
+                                   static_cast<float>(pixelHeight) / Canvas::kReferenceHeight);
+      AppendAdCard(card, Vec2(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)) / scale, list_);
+    }
+  }
+  const bool hasFont = font_.Loaded();
+  batcher_.Begin(Vec2(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)), hasFont ? &font_ : nullptr,
+                 fontTexture_, hasFont ? fontTexture_ : whiteTexture_, hasFont ? font_.WhiteUv() : Vec2(0.5f, 0.5f));
+  Textures textures(*this, world);
+  ++drawSerial_;
+  batcher_.Add(list_, textures);
+  // Surfaces not shown this frame give their texture back (a player that went
+  // away, a hidden button); one that comes back is uploaded afresh.
+  for (auto it = videos_.begin(); it != videos_.end();) {
+    if (it->second.drawnAt == drawSerial_) {
+      ++it;
+    } else {
+      glDeleteTextures(1, &it->second.texture);
+      it = videos_.erase(it);
+    }
+  }
+  const auto& vertices = batcher_.Vertices();
+  if (vertices.empty()) return;
+
+  glViewport(0, 0, pixelWidth, pixelHeight);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_CULL_FACE);
+  glEnable(GL_BLEND);
+  // Straight alpha in, and the framebuffer's alpha kept sensible for captures.
+  glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  glUseProgram(program_);
+  glBindVertexArray(vao_);
+  glBindBuffer(GL_ARRAY_BUFFER, vbo_);
+  // Orphan last frame's storage rather than wait for the GPU to finish with it.
+  const auto bytes = static_cast<GLsizeiptr>(vertices.size() * sizeof(UiVertex));
+  glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+  glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
+  glActiveTexture(GL_TEXTURE0);
+  for (const UiBatch& b : batcher_.Batches()) {
+    if (b.count == 0) continue;
+    glBindTexture(GL_TEXTURE_2D, b.texture);
+    glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
+    ++drawCalls_;
+  }
+  glBindVertexArray(0);
+}
+
+}  // namespace platform
