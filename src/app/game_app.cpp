@@ -142,7 +142,7 @@ int RunGame(const GameOptions& options) {
     windowOptions.vsync = loopOptions.screenshotPath.empty() && loopOptions.benchFrames == 0;
     std::string error;
     if (!window.Open(windowOptions, error)) return CannotStart(error);
-    std::unique_ptr<platform::FrameDrawer> drawer = MakeGameDrawer(options.assetsDir);
+    std::unique_ptr<platform::FrameDrawer> drawer = MakeGameDrawer(options.assetsDir, world.GetLog());
     if (!drawer->Init(error)) return CannotStart(error + " [" + window.ContextDescription() + "]");
     windowLoop = std::make_unique<platform::WindowLoop>(window, std::move(drawer), loopOptions);
   }

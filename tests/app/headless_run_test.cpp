@@ -1,86 +1,24 @@
 // The real program, started as a subprocess: repeatable headless runs with a
 // script, and its refusals (bad script, unknown option) with exit code 2.
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "support/program_test.h"
 
 namespace {
 
 namespace fs = std::filesystem;
+using testing_support::ReadAll;
 
-const std::string kProgram = BURSTRUN_TOOLS_DIR "/../burstrun";
-
-std::string ReadAll(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-class HeadlessRun : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(fs::exists(kProgram)) << kProgram << " is not built";
-    dir_ = fs::path(::testing::TempDir()) /
-           ("headless_run_" + std::to_string(getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  fs::path File(const std::string& name, const std::string& text) const {
-    const fs::path path = dir_ / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path;
-  }
-
-  // Starts the program with stdout and stderr going to files in the test folder.
-  pid_t Start(const std::vector<std::string>& args) {
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    const std::string out = (dir_ / "stdout").string(), err = (dir_ / "stderr").string();
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    std::vector<std::string> all{kProgram};
-    all.insert(all.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (std::string& a : all) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    const int failed = posix_spawn(&pid, kProgram.c_str(), &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    EXPECT_EQ(failed, 0);
-    return pid;
-  }
-
-  // The exit code, or -1 when the program did not exit on its own.
-  static int Wait(pid_t pid) {
-    int status = 0;
-    if (waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
-  }
-
-  int Run(const std::vector<std::string>& args) { return Wait(Start(args)); }
-  std::string Stdout() const { return ReadAll(dir_ / "stdout"); }
-  std::string Stderr() const { return ReadAll(dir_ / "stderr"); }
-
-  fs::path dir_;
-};
+class HeadlessRun : public testing_support::ProgramTest {};
 
 std::vector<std::string> InputLines(const std::string& trace) {
   std::vector<std::string> lines;

@@ -1,0 +1,56 @@
+#include "app/game_drawer.h"
+
+#include "platform/camera_brain.h"
+#include "platform/camera_registry.h"
+#include "platform/desktop/gl_scene_renderer.h"
+#include "platform/desktop/gl_ui_renderer.h"
+#include "platform/render_list.h"
+#include "platform/scene_object.h"
+#include "platform/world.h"
+
+namespace app {
+
+namespace {
+
+// The splash has no camera: the sky alone lies under its logo.
+const platform::CameraBrain* ShownBrain(platform::World& world) {
+  for (const platform::CameraBrain* brain : platform::CameraRegistry::Of(world).Brains()) {
+    if (brain->Enabled() && brain->Object().ActiveInHierarchy()) return brain;
+  }
+  return nullptr;
+}
+
+class GameDrawer : public platform::FrameDrawer {
+ public:
+  GameDrawer(std::string assetsDir, platform::Log& log) : assetsDir_(std::move(assetsDir)) { ui_.SetLog(&log); }
+
+  bool Init(std::string& error) override { return scene_.Init(error) && ui_.Init(assetsDir_, error); }
+
+  void Draw(platform::World& world, int pixelWidth, int pixelHeight) override {
+    list_.Clear();
+    platform::CameraPose camera;
+    if (const platform::CameraBrain* brain = ShownBrain(world)) {
+      camera = brain->Pose();
+      platform::GatherRenderList(world, list_);
+    }
+    scene_.Draw(list_, camera, pixelWidth, pixelHeight, world.Clock().GameTime());
+    ui_.Draw(world, pixelWidth, pixelHeight);
+  }
+
+  int DrawCalls() const override { return scene_.DrawCalls() + ui_.DrawCalls(); }
+
+ private:
+  std::string assetsDir_;
+  platform::SceneRenderer scene_;
+  platform::UiRenderer ui_;
+  // Kept from frame to frame so its storage is reused.
+  platform::RenderList list_;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::FrameDrawer> MakeGameDrawer(const std::string& assetsDir, platform::Log& log) {
+  return std::make_unique<GameDrawer>(assetsDir, log);
+}
+
+}  // namespace app

@@ -1,0 +1,139 @@
+// The game in its window, drawn off-screen by Mesa's software renderer and
+// looked at through its own screenshots: the start screen, a run and a death.
+#include <stdlib.h>
+
+#include <gtest/gtest.h>
+
+#include <stb/stb_image.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/desktop/sqlite_preferences.h"
+#include "platform/world.h"
+#include "support/program_test.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Picture {
+  int width = 0, height = 0;
+  std::vector<uint8_t> rgb;
+
+  bool Load(const fs::path& path) {
+    int channels = 0;
+    uint8_t* data = stbi_load(path.string().c_str(), &width, &height, &channels, 3);
+    if (data == nullptr) return false;
+    rgb.assign(data, data + static_cast<size_t>(width) * height * 3);
+    stbi_image_free(data);
+    return true;
+  }
+  const uint8_t* At(int x, int y) const { return &rgb[(static_cast<size_t>(y) * width + x) * 3]; }
+
+  // Mean red, green and blue over the rectangle [x0, x1) x [y0, y1), 0..255.
+  void Mean(int x0, int y0, int x1, int y1, double out[3]) const {
+    out[0] = out[1] = out[2] = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        for (int c = 0; c < 3; ++c) out[c] += At(x, y)[c];
+    const double n = static_cast<double>(x1 - x0) * (y1 - y0);
+    for (int c = 0; c < 3; ++c) out[c] /= n;
+  }
+  double Brightness(int x0, int y0, int x1, int y1) const {
+    double m[3];
+    Mean(x0, y0, x1, y1, m);
+    return (m[0] + m[1] + m[2]) / 3;
+  }
+  // Pixels in the rectangle that are nearly white (label text).
+  int WhitePixels(int x0, int y0, int x1, int y1) const {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x)
+        if (At(x, y)[0] > 225 && At(x, y)[1] > 225 && At(x, y)[2] > 225) ++n;
+    return n;
+  }
+  // Distinct colours, coarsely: a blank or one-colour frame has very few.
+  int ColourCount() const {
+    std::vector<bool> seen(4096);
+    int n = 0;
+    for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+      const int key = (rgb[i] >> 4) << 8 | (rgb[i + 1] >> 4) << 4 | (rgb[i + 2] >> 4);
+      if (!seen[key]) {
+        seen[key] = true;
+        ++n;
+      }
+    }
+    return n;
+  }
+};
+
+class WindowScreenshot : public testing_support::ProgramTest {
+ protected:
+  void SetUp() override {
+    ProgramTest::SetUp();
+    // No X server: the offscreen video driver gives a real GL context.
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
+  }
+
+  // A store that a player at `stage` would have left.
+  fs::path StoreAtStage(int stage) {
+    const fs::path path = dir_ / ("stage" + std::to_string(stage) + ".db");
+    platform::World world;
+    world.Prefs().Open(platform::OpenPreferenceFile(path.string(), world.GetLog()));
+    world.Prefs().SetInt("stage", stage);
+    world.Prefs().SetInt("clear", 1);
+    return path;
+  }
+
+  // Runs the game in the window until `at` seconds and loads its picture.
+  Picture Shoot(const std::string& name, double at, const std::string& script, const fs::path& store) {
+    const fs::path png = dir_ / (name + ".png");
+    const fs::path moves = File(name + ".txt", script);
+    const int code = Run({"--seed", "1", "--now", "2026-12-22T10:00:00", "--prefs", store.string(), "--script",
+                          moves.string(), "--screenshot", png.string(), "--at", std::to_string(at), "--exit-after"});
+    Picture picture;
+    EXPECT_EQ(code, 0) << Stderr();
+    EXPECT_TRUE(picture.Load(png)) << png << "\n" << Stdout() << Stderr();
+    return picture;
+  }
+};
+
+TEST_F(WindowScreenshot, StartScreenRunAndDeath) {
+  // 540 x 960: half a canvas unit per pixel, the canvas origin at (270, 480).
+  const Picture start = Shoot("start", 4.5, "", StoreAtStage(1));
+  ASSERT_EQ(start.width, 540);
+  ASSERT_EQ(start.height, 960);
+  EXPECT_GT(start.ColourCount(), 40) << "a blank or flat frame";
+
+  // The sky above the top bar: light and blue.
+  double sky[3];
+  start.Mean(0, 0, 540, 20, sky);
+  EXPECT_GT(sky[2], sky[0] + 30) << "the sky is not blue";
+  EXPECT_GT(sky[2], 150) << "the sky is too dark";
+
+  // The track runs down the middle of the lower screen, toward the camera:
+  // its colours are not the sky's.
+  double track[3];
+  start.Mean(240, 560, 300, 620, track);
+  EXPECT_GT(std::abs(track[2] - sky[2]) + std::abs(track[0] - sky[0]), 40) << "no track below the character";
+
+  // "HOLD TO RUN" at canvas y -600 (pixel row 780), the score "0" at y 700 (row 130).
+  EXPECT_GT(start.WhitePixels(130, 760, 410, 800), 400) << "the touch prompt is missing";
+  EXPECT_GT(start.WhitePixels(230, 100, 310, 160), 80) << "the score is missing";
+
+  // Held from 4 s: by 6 s the character runs and the prompt has gone.
+  const Picture run = Shoot("run", 6.0, "4.0 down\n", StoreAtStage(1));
+  EXPECT_LT(run.WhitePixels(130, 760, 410, 800), start.WhitePixels(130, 760, 410, 800) / 4)
+      << "the prompt stays during the run";
+
+  // Stage 6 held from 4 s meets a deadly block at about 5.8 s; 0.8 s later
+  // the overlay darkens the whole screen toward black.
+  const Picture death = Shoot("death", 6.6, "4.0 down\n", StoreAtStage(6));
+  EXPECT_LT(death.Brightness(0, 0, 540, 960), 0.6 * run.Brightness(0, 0, 540, 960)) << "no dark overlay";
+}
+
+}  // namespace
