@@ -118,7 +118,12 @@ void main() {
     base *= mix(1.0, 0.45, band);
   }
   vec3 toEye = normalize(uCameraPos - vWorld);
-  if (water) n = normalize(n + RippleNormal(vWorld.xz, uTime) - vec3(0.0, 1.0, 0.0));
+  if (water) {
+    // Ripples shrink below a pixel far away and would only flicker there, so
+    // they calm down with distance and the far sea is the smooth swell.
+    float calm = 1.0 / (1.0 + length(vWorld - uCameraPos) / 35.0);
+    n = normalize(n + calm * (RippleNormal(vWorld.xz, uTime) - vec3(0.0, 1.0, 0.0)));
+  }
   float sun = max(dot(n, uSunDir), 0.0);
   vec3 ambient = mix(vec3(0.38, 0.4, 0.46), vec3(0.52, 0.58, 0.68), n.y * 0.5 + 0.5);
   vec3 colour = base * (ambient + vec3(0.52, 0.5, 0.46) * sun);
