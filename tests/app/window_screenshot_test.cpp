@@ -78,6 +78,11 @@ class WindowScreenshot : public testing_support::ProgramTest {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     setenv("ALSOFT_DRIVERS", "null", 1);
   }
+  void TearDown() override {
+    for (const char* name : {"SDL_VIDEODRIVER", "ALSOFT_DRIVERS", "MESA_GL_VERSION_OVERRIDE", "MESA_GLES_VERSION_OVERRIDE"})
+      unsetenv(name);
+    ProgramTest::TearDown();
+  }
 
   // A store that a player at `stage` would have left.
   fs::path StoreAtStage(int stage) {
@@ -134,6 +139,30 @@ TEST_F(WindowScreenshot, StartScreenRunAndDeath) {
   // the overlay darkens the whole screen toward black.
   const Picture death = Shoot("death", 6.6, "4.0 down\n", StoreAtStage(6));
   EXPECT_LT(death.Brightness(0, 0, 540, 960), 0.6 * run.Brightness(0, 0, 540, 960)) << "no dark overlay";
+}
+
+// A driver without desktop GL 3.3 still runs the game on OpenGL ES 3.0, with
+// the same shaders; one with neither refuses to start, saying why.
+TEST_F(WindowScreenshot, FallsBackToGlesAndRefusesWhenNeitherContextExists) {
+  setenv("MESA_GL_VERSION_OVERRIDE", "3.0", 1);
+  const Picture gles = Shoot("gles", 4.5, "", StoreAtStage(1));
+  double sky[3];
+  gles.Mean(0, 0, 540, 20, sky);
+  EXPECT_GT(sky[2], sky[0] + 30) << "the sky is not drawn on OpenGL ES";
+  EXPECT_GT(gles.WhitePixels(130, 760, 410, 800), 400) << "the UI is not drawn on OpenGL ES";
+
+  setenv("MESA_GLES_VERSION_OVERRIDE", "2.0", 1);
+  EXPECT_EQ(Run({"--prefs", (dir_ / "none.db").string(), "--frames", "5"}), 2);
+  EXPECT_NE(Stderr().find("no OpenGL 3.3 or OpenGL ES 3.0 context"), std::string::npos) << Stderr();
+}
+
+TEST_F(WindowScreenshot, NoDisplayExitsWithAHintToRunHeadless) {
+  setenv("SDL_VIDEODRIVER", "no-such-display", 1);
+  const fs::path store = dir_ / "untouched.db";
+  EXPECT_EQ(Run({"--prefs", store.string(), "--frames", "5"}), 2);
+  EXPECT_NE(Stderr().find("no display to open a window on"), std::string::npos) << Stderr();
+  EXPECT_NE(Stderr().find("--headless"), std::string::npos) << Stderr();
+  EXPECT_FALSE(fs::exists(store)) << "the store was opened for a game that cannot be shown";
 }
 
 }  // namespace
