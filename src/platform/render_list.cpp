@@ -1,6 +1,8 @@
 #include "platform/render_list.h"
 
+#include <cstdint>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include "platform/scene_object.h"
@@ -9,26 +11,48 @@
 namespace platform {
 namespace {
 
+enum class Role : uint8_t { Other, Mesh, Drawable };
+
+// What a component class is to the renderer, found once per class. A course
+// shows hundreds of objects with four components each, and a dynamic_cast
+// (or even a typeid compare, which compares names) for each of them every
+// frame costs more than the rest of the walk; the class's type_info address
+// is a cheap key. Two addresses for one class (possible across shared
+// libraries) only mean a second entry.
+Role RoleOf(const Component& c) {
+  thread_local std::vector<std::pair<const std::type_info*, Role>> known;
+  const std::type_info* type = &typeid(c);
+  for (const auto& [t, role] : known) {
+    if (t == type) return role;
+  }
+  Role role = Role::Other;
+  if (dynamic_cast<const Drawable*>(&c)) {
+    role = Role::Drawable;
+  } else if (dynamic_cast<const MeshRenderer*>(&c)) {
+    role = Role::Mesh;
+  }
+  known.emplace_back(type, role);
+  return role;
+}
+
 void GatherObject(const SceneObject& object, RenderList& list) {
   for (const auto& owned : object.Components()) {
-    const Component* c = owned.get();
-    if (!c->Enabled()) continue;
-    // A course holds thousands of block renderers and only a handful of
-    // Drawables, so the exact-type test goes first and keeps the cross-cast
-    // (the expensive one) off the common path.
-    if (typeid(*c) == typeid(MeshRenderer)) {
-      const auto& renderer = static_cast<const MeshRenderer&>(*c);
-      const Material* material = renderer.GetMaterial().get();
-      if (!material) continue;
-      list.meshes.push_back(
-          MeshInstance{renderer.Mesh(), object.LocalToWorld(), material->color, material->striped, material->waves});
-    } else if (const auto* drawable = dynamic_cast<const Drawable*>(c)) {
-      drawable->AddTo(list);
-    } else if (const auto* derived = dynamic_cast<const MeshRenderer*>(c)) {
-      if (const Material* material = derived->GetMaterial().get()) {
+    const Component& c = *owned;
+    if (!c.Enabled()) continue;
+    switch (RoleOf(c)) {
+      case Role::Mesh: {
+        const auto& renderer = static_cast<const MeshRenderer&>(c);
+        const Material* material = renderer.GetMaterial().get();
+        if (!material) break;
         list.meshes.push_back(
-            MeshInstance{derived->Mesh(), object.LocalToWorld(), material->color, material->striped, material->waves});
+            MeshInstance{renderer.Mesh(), object.LocalToWorld(), material->color, material->striped, material->waves});
+        break;
       }
+      case Role::Drawable:
+        dynamic_cast<const Drawable&>(c).AddTo(list);
+        break;
+      case Role::Other:
+        break;
     }
   }
   for (const SceneObject* child : object.Children()) {

@@ -183,6 +183,24 @@ TEST_F(SceneRendererTest, TheSeaMovesWithGameTime) {
   EXPECT_NE(pixels, earlier);
 }
 
+// The same shader text must build on a phone's GLES 3.0 as on the desktop.
+TEST(SceneRendererGles, BuildsAndDrawsOnAGles30Context) {
+  testing_support::OffscreenGl gl;
+  std::string error;
+  if (!gl.Open(64, 64, error, testing_support::OffscreenGl::Api::Es30)) GTEST_SKIP() << error;
+  ASSERT_FALSE(epoxy_is_desktop_gl());
+  SceneRenderer renderer;
+  ASSERT_TRUE(renderer.Init(error)) << error;
+  RenderList list;
+  list.meshes.push_back(Box(Vec3(0, 0, 5), Vec3(1), Color(0.9f, 0.2f, 0.15f), true));
+  list.billboards.push_back({Vec3(1, 1, 5), 0.5f, Color(1, 1, 1)});
+  renderer.Draw(list, CameraPose{}, gl.Width(), gl.Height(), 0.5);
+  EXPECT_EQ(glGetError(), static_cast<GLenum>(GL_NO_ERROR));
+  const std::vector<uint8_t> pixels = gl.ReadPixels();
+  const size_t centre = (32u * 64u + 32u) * 4u;
+  EXPECT_GT(pixels[centre], pixels[centre + 2]) << "the red box is drawn";
+}
+
 TEST(UnitMeshes, SpanTheDocumentedSizes) {
   struct Case {
     MeshKind kind;

@@ -1,5 +1,5 @@
 #pragma once
-// An offscreen GL 3.3 core context for tests, tools and benchmarks that draw
+// An offscreen GL 3.3 core (or GLES 3.0) context for tests, tools and benchmarks that draw
 // for real: SDL's offscreen video driver (no X server; Mesa's llvmpipe here)
 // with a hidden window, made current on the calling thread.
 //
@@ -23,8 +23,9 @@ class OffscreenGl {
   OffscreenGl(const OffscreenGl&) = delete;
   OffscreenGl& operator=(const OffscreenGl&) = delete;
 
-  // False and the reason when no context can be made (no driver, no GL 3.3).
-  bool Open(int width, int height, std::string& error);
+  enum class Api { DesktopCore33, Es30 };
+  // False and the reason when no context can be made (no driver, no such API).
+  bool Open(int width, int height, std::string& error, Api api = Api::DesktopCore33);
   int Width() const { return width_; }
   int Height() const { return height_; }
 

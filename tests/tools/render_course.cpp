@@ -1,8 +1,8 @@
 // Draws the game scene of a stage to a PNG, for looking at the renderer's
 // output without a window:
 //   SDL_VIDEODRIVER=offscreen build/tests/render_course out.png [stage] [seconds] [hold] [width height]
-// The game runs headless for `seconds` of real time (finger held down when
-// `hold` is 1, so the character runs), then one frame is drawn from the live
+// The game runs headless for 4 s, then `seconds` more of real time (finger
+// held down when `hold` is 1, so the character runs), then one frame is drawn from the live
 // camera at `width` x `height` pixels (540 x 960 unless given).
 #include <stb/stb_image_write.h>
 
@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
   sceneOptions.patterns = std::make_shared<content::PatternTemplates>(content::MakePatternTemplates(patterns.set));
   sceneOptions.playMusic = false;
   content::BuildGameScene(world, sceneOptions);
-  world.RunFrames(2);
+  // Past the start screen's opening (the services' start-up, the first
+  // camera blend) before the finger goes down.
+  world.RunSeconds(4.0);
   if (hold) world.GetInput().Queue({platform::InputKind::PointerDown, 0});
   world.RunSeconds(seconds);
 

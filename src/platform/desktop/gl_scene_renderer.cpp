@@ -266,14 +266,12 @@ void SceneRenderer::DrawMeshes(const CameraPose& camera, const Mat4& viewProj, f
     MeshBuffers& m = meshes_[k];
     const std::vector<InstanceData>& data = instances_[k];
     glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-    if (data.size() > m.capacity) {
-      m.capacity = std::max(data.size(), 2 * m.capacity);
-      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(InstanceData)), nullptr,
-                   GL_STREAM_DRAW);
-    }
-    if (!data.empty()) {
-      glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(InstanceData)), data.data());
-    }
+    if (data.empty()) continue;
+    // Fresh storage every frame (orphaning): the driver may still be drawing
+    // the last frame from the old one, and writing into it would wait.
+    m.capacity = std::max(data.size(), m.capacity);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(InstanceData)), nullptr, GL_STREAM_DRAW);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(InstanceData)), data.data());
   }
 
   // Opaque first with depth writes; then the translucent ones test against
@@ -323,11 +321,8 @@ void SceneRenderer::DrawSprites(const RenderList& list, const CameraPose& camera
   glDepthMask(GL_FALSE);
   glBindVertexArray(spriteVao_);
   glBindBuffer(GL_ARRAY_BUFFER, spriteInstances_);
-  if (sprites_.size() > spriteCapacity_) {
-    spriteCapacity_ = std::max(sprites_.size(), 2 * spriteCapacity_);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_ * sizeof(SpriteData)), nullptr,
-                 GL_STREAM_DRAW);
-  }
+  spriteCapacity_ = std::max(sprites_.size(), spriteCapacity_);
+  glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(spriteCapacity_ * sizeof(SpriteData)), nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(sprites_.size() * sizeof(SpriteData)), sprites_.data());
   glDrawArraysInstanced(GL_TRIANGLES, 0, 6, static_cast<GLsizei>(sprites_.size()));
   ++drawCalls_;
