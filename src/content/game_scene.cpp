@@ -73,6 +73,7 @@
 #include "services/iap_manager.h"
 #include "services/retention.h"
 #include "services/time_interstitial_shower.h"
+#include "shell/in_game_scaler.h"
 #include "shell/setting.h"
 
 namespace content {
@@ -559,6 +560,9 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
 
   // Top bar: stage numbers either side of the progress bar, score below.
   SceneObject& hud = Ui(world, "Hud", &canvasObject, Vec2(0, 0));
+  // On screens taller than 1:2 the top bar shrinks toward the centre, clear
+  // of the rounded corners and the camera notch.
+  hud.AddComponent<InGameScaler>();
   gm.CurrentStageText = &UiText(world, "CurrentStageText", &hud, Vec2(-410, 830), "1", 70, Vec2(120, 100));
   gm.NextStageText = &UiText(world, "NextStageText", &hud, Vec2(410, 830), "2", 70, Vec2(120, 100));
   UiImage(world, "ProgressBack", &hud, Vec2(0, 830), Vec2(640, 44), "progress_back");

@@ -55,6 +55,14 @@ struct Picture {
         if (At(x, y)[0] > 225 && At(x, y)[1] > 225 && At(x, y)[2] > 225) ++n;
     return n;
   }
+  // The first row from the top, in the columns [x0, x1), with at least three
+  // nearly white pixels; -1 when there is none above `yEnd`.
+  int FirstWhiteRow(int x0, int x1, int yEnd) const {
+    for (int y = 0; y < yEnd; ++y) {
+      if (WhitePixels(x0, y, x1, y + 1) >= 3) return y;
+    }
+    return -1;
+  }
   // Distinct colours, coarsely: a blank or one-colour frame has very few.
   int ColourCount() const {
     std::vector<bool> seen(4096);
@@ -95,11 +103,13 @@ class WindowScreenshot : public testing_support::ProgramTest {
   }
 
   // Runs the game in the window until `at` seconds and loads its picture.
-  Picture Shoot(const std::string& name, double at, const std::string& script, const fs::path& store) {
+  Picture Shoot(const std::string& name, double at, const std::string& script, const fs::path& store,
+                const std::string& size = "540x960") {
     const fs::path png = dir_ / (name + ".png");
     const fs::path moves = File(name + ".txt", script);
     const int code = Run({"--seed", "1", "--now", "2026-12-22T10:00:00", "--prefs", store.string(), "--script",
-                          moves.string(), "--screenshot", png.string(), "--at", std::to_string(at), "--exit-after"});
+                          moves.string(), "--screenshot", png.string(), "--at", std::to_string(at), "--exit-after",
+                          "--size", size});
     Picture picture;
     EXPECT_EQ(code, 0) << Stderr();
     EXPECT_TRUE(picture.Load(png)) << png << "\n" << Stdout() << Stderr();
@@ -139,6 +149,31 @@ TEST_F(WindowScreenshot, StartScreenRunAndDeath) {
   // the overlay darkens the whole screen toward black.
   const Picture death = Shoot("death", 6.6, "4.0 down\n", StoreAtStage(6));
   EXPECT_LT(death.Brightness(0, 0, 540, 960), 0.6 * run.Brightness(0, 0, 540, 960)) << "no dark overlay";
+}
+
+// The top bar shrinks by 0.9 toward the centre on screens taller than 1:2
+// (1080 x 2340 here at half size), not on 1:2 exactly nor on landscape ones.
+// Measured on the score's top edge: its height above the window centre in
+// canvas units (the window shows half a canvas unit per pixel except
+// landscape, fit by height).
+TEST_F(WindowScreenshot, TallScreensShrinkTheTopBarFromTheWindowSizeOption) {
+  struct Case {
+    std::string size;
+    float pixelsPerUnit;
+    bool shrunk;
+  };
+  const Case cases[] = {{"540x1080", 0.5f, false}, {"540x1170", 0.5f, true}, {"960x540", 540 / 1920.0f, false}};
+  float unshrunk = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.size);
+    const Picture shot = Shoot("fit" + c.size, 4.5, "", StoreAtStage(1), c.size);
+    ASSERT_GT(shot.width, 0);
+    const int top = shot.FirstWhiteRow(shot.width / 2 - 30, shot.width / 2 + 30, shot.height / 2);
+    ASSERT_GE(top, 0) << "no score text above the centre";
+    const float units = (static_cast<float>(shot.height) / 2 - static_cast<float>(top)) / c.pixelsPerUnit;
+    if (unshrunk == 0) unshrunk = units;
+    EXPECT_NEAR(units / unshrunk, c.shrunk ? 0.9f : 1.0f, 0.02f) << units << " units above the centre";
+  }
 }
 
 // A driver without desktop GL 3.3 still runs the game on OpenGL ES 3.0, with
