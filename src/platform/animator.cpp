@@ -1,7 +1,7 @@
 #include "platform/animator.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/world.h"
@@ -11,11 +11,15 @@ namespace {
 
 constexpr const char* kBoolNames[] = {"isRun", "isDeath", "isWalk", "isThrow", "isFeverRun", "isFever", "isReady"};
 
-std::string DanceName(int index) {
-  char name[16];
-  std::snprintf(name, sizeof name, "DANCE%02d", index);
-  return name;
-}
+// Spelled out rather than formatted: the dance triggers are looked up every
+// frame, and formatting fourteen names a frame cost more than the rest of the
+// animator together.
+constexpr const char* kDanceNames[] = {"DANCE00", "DANCE01", "DANCE02", "DANCE03", "DANCE04",
+                                       "DANCE05", "DANCE06", "DANCE07", "DANCE08", "DANCE09",
+                                       "DANCE10", "DANCE11", "DANCE12", "DANCE13"};
+static_assert(std::size(kDanceNames) == Animator::kDanceCount);
+
+std::string_view DanceName(int index) { return kDanceNames[index]; }
 
 }  // namespace
 

@@ -343,6 +343,47 @@ TEST_F(PhysicsTest, KinematicChildOfSpinningParentFollowsIt) {
   EXPECT_EQ(log, (std::vector<std::string>{"block>probe@3", "block>probe@10"}));
 }
 
+TEST_F(PhysicsTest, LayoutEditsBelowSpinningPatternsAreFollowedWhileTheirBlocksFly) {
+  // container > pattern > wall > {block, flyer}: the flyer's write-backs move
+  // something below the pattern every step, which must not hide real edits.
+  SceneObject& container = world.CreateObject("container");
+  SceneObject& pattern = world.CreateObject("pattern", &container);
+  pattern.AddComponent<Spinner>(0.0f);
+  SceneObject& wall = world.CreateObject("wall", &pattern);
+  SceneObject& block = TriggerBox("block", Vec3(0.5f, 0.5f, 0.5f), &wall);
+  SceneObject& flyer = TriggerBox("flyer", Vec3(0.5f, 0.5f, 0.5f), &wall);
+  flyer.SetLocalPosition(Vec3(0, -20, 0));
+  SceneObject& other = world.CreateObject("other", &container);
+  other.SetLocalPosition(Vec3(0, 0, 50));
+  other.AddComponent<Spinner>(0.0f);
+  SceneObject& probe = world.CreateObject("probe");
+  probe.SetPosition(Vec3(4, 0, 0));
+  probe.AddComponent<Collider>().SetSphere(0.2f);
+  SceneObject& farProbe = world.CreateObject("farProbe");
+  farProbe.SetPosition(Vec3(4, 0, 50));
+  farProbe.AddComponent<Collider>().SetSphere(0.2f);
+  Steps(2);
+  Rigidbody& flyerBody = *flyer.GetComponent<Rigidbody>();
+  flyerBody.SetKinematic(false);
+  flyerBody.SetUseGravity(false);
+  flyerBody.SetVelocity(Vec3(0, -1, 0));
+  Steps(3);
+  EXPECT_TRUE(log.empty());
+
+  block.SetLocalPosition(Vec3(4, 0, 0));
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@6"}));
+
+  // With the flyer back in place nothing below the pattern moves; then the
+  // block goes to another pattern with the same local placement: it leaves
+  // the first pattern's group and turns up 50 further on.
+  flyerBody.SetKinematic(true);
+  Steps(1);
+  block.SetParent(&other, false);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@6", "block>farProbe@8"}));
+}
+
 // --- Dynamic bodies ----------------------------------------------------------------------
 
 TEST_F(PhysicsTest, BallBouncesOnSolidFloor) {

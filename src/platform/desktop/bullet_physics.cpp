@@ -102,6 +102,9 @@ struct Group : Carrier {
   bool inWorld = false;
   size_t activeSlot = SIZE_MAX;
   Vec3 anchorScale{1, 1, 1};
+  // The anchor's DescendantsLocalVersion when the members' chains were last
+  // found unchanged; while it holds, no member needs looking at.
+  uint64_t checkedLayout = 0;
   std::unique_ptr<btCompoundShape> compoundShape;
   std::unique_ptr<btRigidBody> object;
 };
@@ -449,6 +452,7 @@ class BulletPhysics final : public PhysicsWorld {
     const Vec3 anchorPos = g.anchor->Position();
     const Quat anchorRotInv = glm::inverse(g.anchor->Rotation());
     g.anchorScale = g.anchor->LossyScale();
+    g.checkedLayout = g.anchor->DescendantsLocalVersion();
     float bounce = 0, friction = 0;
     for (Member* m : g.parts) {
       SceneObject& o = m->collider->Object();
@@ -514,6 +518,12 @@ class BulletPhysics final : public PhysicsWorld {
         g->dirty = true;
         continue;
       }
+      // Walking a thousand blocks' chains every step costs more than the rest
+      // of the step; a pattern's layout rarely changes, and when something
+      // below it does move it is usually a flying block that left the group.
+      const uint64_t layout = g->anchor->DescendantsLocalVersion();
+      if (layout == g->checkedLayout) continue;
+      const size_t movedBefore = moved.size();
       for (Member* m : g->parts) {
         if (ChainVersion(*m, g->anchor) == m->chainVersion) continue;
         if (settings_.groupByMovingAncestor && AnchorOf(&m->collider->Object()) != g->anchor) {
@@ -523,6 +533,7 @@ class BulletPhysics final : public PhysicsWorld {
           break;
         }
       }
+      if (!g->dirty && moved.size() == movedBefore) g->checkedLayout = layout;
     }
     for (Member* m : moved) {
       LeaveGroup(*m);
