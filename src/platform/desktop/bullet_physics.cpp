@@ -638,7 +638,12 @@ class BulletPhysics final : public PhysicsWorld {
     e.dynamicSlot = SIZE_MAX;
   }
 
-  // Game code moved a dynamic body's object since the last write-back.
+  // Game code moved a dynamic body's object since the last write-back, or its
+  // parent moved it (a flying block still hangs under its spinning pattern,
+  // so this is every flying block, every step). No box is refreshed here:
+  // nothing queries Bullet before the step, and the step refreshes every
+  // body's box before it pairs anything (all bodies stay awake), so doing it
+  // here as well only paid for a second broadphase move.
   void FollowTeleports() {
     for (Entity* e : dynamicList_) {
       const uint64_t v = e->object->TransformVersion();
@@ -646,7 +651,6 @@ class BulletPhysics final : public PhysicsWorld {
       const btTransform pose(ToBt(e->object->Rotation()), ToBt(e->object->Position()));
       e->rigid->setWorldTransform(pose);
       e->rigid->setInterpolationWorldTransform(pose);
-      dynamics_.updateSingleAabb(e->rigid.get());
       e->writtenVersion = v;
     }
   }
