@@ -715,7 +715,23 @@ void BulletPhysics::Simulate(double stepSeconds) {
   RefreshAll();
   FollowKinematic();
   FollowTeleports();
-  dynamics_.stepSimulation(static_cast<btScalar>(stepSeconds), 0);
+  const btScalar dt = static_cast<btScalar>(stepSeconds);
+  if (dynamicList_.empty()) {
+    // Nothing flies (most of a run: blocks only fly for half a second after a
+    // burst). Integration and the solver would only work through the bodies
+    // that follow their transforms, so only the collision half of a step is
+    // run. Solid groups still take their velocity from this step's move, as
+    // Bullet would, since a body that starts flying next step may land on one.
+    for (Group* g : activeGroups_) {
+      if (g->inWorld && !g->trigger) g->object->saveKinematicState(dt);
+    }
+    btDispatcherInfo& info = dynamics_.getDispatchInfo();
+    info.m_timeStep = dt;
+    info.m_stepCount = 0;
+    dynamics_.performDiscreteCollisionDetection();
+  } else {
+    dynamics_.stepSimulation(dt, 0);
+  }
   WriteBack();
   CollectContacts();
 }
