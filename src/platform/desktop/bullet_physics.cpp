@@ -176,6 +176,10 @@ class BulletPhysics final : public PhysicsWorld {
         dispatcher_(&config_),
         dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
     dynamics_.setGravity(btVector3(0, kGravity, 0));
+    // Pairs are looked for once a step, tree against tree, rather than each
+    // time a box moves: forty blocks flying off a wall each move every step,
+    // and the step's own pair search runs before any pair is used.
+    broadphase_.m_deferedcollide = true;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     gCalculateCombinedFrictionCallback = &AverageFriction;
     // Room for a fever's worth of flying blocks, so steps do not grow lists.
