@@ -21,6 +21,15 @@ static_assert(std::size(kDanceNames) == Animator::kDanceCount);
 
 std::string_view DanceName(int index) { return kDanceNames[index]; }
 
+// The dance number of a "DANCEnn" name, or -1.
+int DanceIndex(std::string_view name) {
+  if (name.size() != 7 || name.substr(0, 5) != "DANCE") return -1;
+  const char tens = name[5], ones = name[6];
+  if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return -1;
+  const int index = (tens - '0') * 10 + (ones - '0');
+  return index < Animator::kDanceCount ? index : -1;
+}
+
 }  // namespace
 
 const char* PoseName(AnimatorPose pose) {
@@ -127,15 +136,18 @@ void Animator::SetThrowTiming(double releaseSeconds, double throwSeconds) {
 }
 
 void Animator::ConsumeDanceTriggers() {
+  // One pass over the parameters, every frame: only a set trigger costs a
+  // look at its name. Among several set at once the latest set wins.
   int chosen = -1;
   uint64_t newest = 0;
-  for (int i = 0; i < kDanceCount; ++i) {
-    Parameter* p = Find(DanceName(i));
-    if (!p || p->kind != Kind::kTrigger || !p->value) continue;
-    p->value = false;
-    if (chosen < 0 || p->setStamp > newest) {
-      chosen = i;
-      newest = p->setStamp;
+  for (Parameter& p : parameters_) {
+    if (p.kind != Kind::kTrigger || !p.value) continue;
+    const int index = DanceIndex(p.name);
+    if (index < 0) continue;
+    p.value = false;
+    if (chosen < 0 || p.setStamp > newest) {
+      chosen = index;
+      newest = p.setStamp;
     }
   }
   if (chosen < 0) return;
