@@ -20,6 +20,11 @@
 // contact between them matters), and a dynamic body mixing trigger and solid
 // colliders pushes with all of them.
 //
+// Out of reach. A dynamic body that falls wholly below the reach line leaves
+// Bullet and is carried by CarryOutOfReach alone: a burst wall's blocks cost a
+// broadphase move, a solver body and two integrations each a step in Bullet,
+// and most of them spend their flight under the water.
+//
 // Contacts. After each step the manifolds are read (points within
 // kTouchTolerance only), each point is traced to its two colliders through the
 // compound child index, and pairs that began this step are dispatched in a
@@ -121,6 +126,9 @@ struct Entity : Carrier {
   std::unique_ptr<btCollisionShape> ownShape;  // compound or placeholder
   uint64_t writtenVersion = 0;
   size_t dynamicSlot = SIZE_MAX;
+  // Out of reach: out of Bullet, moved by CarryOutOfReach; dynamicSlot is then
+  // its place in the list of such bodies.
+  bool outOfReach = false;
   bool Dynamic() const { return body && !body->IsKinematic(); }
 };
 
@@ -192,6 +200,7 @@ class BulletPhysics final : public PhysicsWorld {
     refreshScratch_.reserve(1024);
     movedScratch_.reserve(256);
     dynamicList_.reserve(4096);
+    outOfReachList_.reserve(4096);
   }
 
   ~BulletPhysics() override {
@@ -200,7 +209,7 @@ class BulletPhysics final : public PhysicsWorld {
       if (g->inWorld) dynamics_.removeRigidBody(g->object.get());
     }
     for (auto& [obj, e] : entities_) {
-      if (e->rigid) dynamics_.removeRigidBody(e->rigid.get());
+      if (e->rigid && !e->outOfReach) dynamics_.removeRigidBody(e->rigid.get());
     }
   }
 
@@ -631,15 +640,57 @@ class BulletPhysics final : public PhysicsWorld {
 
   void RemoveDynamic(Entity& e) {
     if (!e.rigid) return;
-    dynamics_.removeRigidBody(e.rigid.get());
+    if (!e.outOfReach) dynamics_.removeRigidBody(e.rigid.get());
     e.rigid.reset();
     e.ownShape.reset();
     e.parts.clear();
+    Unlist(e.outOfReach ? outOfReachList_ : dynamicList_, e);
+    e.outOfReach = false;
+  }
+
+  static void Unlist(std::vector<Entity*>& list, Entity& e) {
     const size_t slot = e.dynamicSlot;
-    dynamicList_[slot] = dynamicList_.back();
-    dynamicList_[slot]->dynamicSlot = slot;
-    dynamicList_.pop_back();
+    list[slot] = list.back();
+    list[slot]->dynamicSlot = slot;
+    list.pop_back();
     e.dynamicSlot = SIZE_MAX;
+  }
+
+  // Takes falling bodies that are wholly below the reach line out of Bullet.
+  void RetireOutOfReach() {
+    const float below = OutOfReachBelow();
+    if (!std::isfinite(below)) return;
+    for (size_t i = 0; i < dynamicList_.size();) {
+      Entity& e = *dynamicList_[i];
+      btVector3 lo, hi;
+      e.rigid->getAabb(lo, hi);
+      if (hi.y() >= below || e.rigid->getLinearVelocity().y() >= 0) {
+        ++i;
+        continue;
+      }
+      dynamics_.removeRigidBody(e.rigid.get());
+      Unlist(dynamicList_, e);
+      e.outOfReach = true;
+      e.dynamicSlot = outOfReachList_.size();
+      outOfReachList_.push_back(&e);
+    }
+  }
+
+  // Moves the bodies out of reach as the step would have in free flight
+  // (velocity first, then position, with Bullet's own integrator), from where
+  // their objects are now, so a moving parent still carries them.
+  void CarryOutOfReach(btScalar dt) {
+    for (Entity* e : outOfReachList_) {
+      btRigidBody& r = *e->rigid;
+      if (!(r.getFlags() & BT_DISABLE_WORLD_GRAVITY)) r.setLinearVelocity(r.getLinearVelocity() + btVector3(0, kGravity, 0) * dt);
+      r.clearForces();
+      const btTransform from(ToBt(e->object->Rotation()), ToBt(e->object->Position()));
+      btTransform to;
+      btTransformUtil::integrateTransform(from, r.getLinearVelocity(), r.getAngularVelocity(), dt, to);
+      r.setWorldTransform(to);
+      e->object->SetPosition(FromBt(to.getOrigin()));
+      e->object->SetRotation(FromBt(to.getRotation()));
+    }
   }
 
   // Game code moved a dynamic body's object since the last write-back, or its
@@ -698,6 +749,7 @@ class BulletPhysics final : public PhysicsWorld {
   std::unordered_map<GroupKey, std::unique_ptr<Group>, GroupKeyHash> groups_;
   std::vector<Group*> activeGroups_;
   std::vector<Entity*> dynamicList_;
+  std::vector<Entity*> outOfReachList_;
   std::vector<Entity*> dirtyEntities_;
   // Scratch lists reused every step.
   std::vector<Entity*> refreshScratch_;
@@ -737,6 +789,8 @@ void BulletPhysics::Simulate(double stepSeconds) {
     dynamics_.stepSimulation(dt, 0);
   }
   WriteBack();
+  CarryOutOfReach(dt);
+  RetireOutOfReach();
   CollectContacts();
 }
 
