@@ -228,6 +228,10 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   platform::PhysicsWorld& physics = *world.Service<platform::PhysicsWorld>();
   physics.SetLayersCollide(kBlockLayer, kBlockLayer, false);
   physics.SetLayersCollide(kEndingTriggerLayer, kEndingSolidLayer, false);
+  // Nothing anything can meet lies under the water (the character's feet
+  // never go below the track, the ending's floor is above it): blocks flying
+  // off a burst wall and falling through it stop costing collision work.
+  physics.SetOutOfReachBelow(kWaterY);
   Require<platform::AudioSystem>(world, "audio system");
   Require<platform::AnalyticsSdk>(world, "analytics SDK");
   Require<platform::AdMediation>(world, "ad mediation");

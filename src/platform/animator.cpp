@@ -1,7 +1,7 @@
 #include "platform/animator.h"
 
 #include <algorithm>
-#include <cstdio>
+#include <iterator>
 #include <stdexcept>
 
 #include "platform/world.h"
@@ -11,10 +11,23 @@ namespace {
 
 constexpr const char* kBoolNames[] = {"isRun", "isDeath", "isWalk", "isThrow", "isFeverRun", "isFever", "isReady"};
 
-std::string DanceName(int index) {
-  char name[16];
-  std::snprintf(name, sizeof name, "DANCE%02d", index);
-  return name;
+// Spelled out rather than formatted: the dance triggers are looked up every
+// frame, and formatting fourteen names a frame cost more than the rest of the
+// animator together.
+constexpr const char* kDanceNames[] = {"DANCE00", "DANCE01", "DANCE02", "DANCE03", "DANCE04",
+                                       "DANCE05", "DANCE06", "DANCE07", "DANCE08", "DANCE09",
+                                       "DANCE10", "DANCE11", "DANCE12", "DANCE13"};
+static_assert(std::size(kDanceNames) == Animator::kDanceCount);
+
+std::string_view DanceName(int index) { return kDanceNames[index]; }
+
+// The dance number of a "DANCEnn" name, or -1.
+int DanceIndex(std::string_view name) {
+  if (name.size() != 7 || name.substr(0, 5) != "DANCE") return -1;
+  const char tens = name[5], ones = name[6];
+  if (tens < '0' || tens > '9' || ones < '0' || ones > '9') return -1;
+  const int index = (tens - '0') * 10 + (ones - '0');
+  return index < Animator::kDanceCount ? index : -1;
 }
 
 }  // namespace
@@ -123,15 +136,18 @@ void Animator::SetThrowTiming(double releaseSeconds, double throwSeconds) {
 }
 
 void Animator::ConsumeDanceTriggers() {
+  // One pass over the parameters, every frame: only a set trigger costs a
+  // look at its name. Among several set at once the latest set wins.
   int chosen = -1;
   uint64_t newest = 0;
-  for (int i = 0; i < kDanceCount; ++i) {
-    Parameter* p = Find(DanceName(i));
-    if (!p || p->kind != Kind::kTrigger || !p->value) continue;
-    p->value = false;
-    if (chosen < 0 || p->setStamp > newest) {
-      chosen = i;
-      newest = p->setStamp;
+  for (Parameter& p : parameters_) {
+    if (p.kind != Kind::kTrigger || !p.value) continue;
+    const int index = DanceIndex(p.name);
+    if (index < 0) continue;
+    p.value = false;
+    if (chosen < 0 || p.setStamp > newest) {
+      chosen = index;
+      newest = p.setStamp;
     }
   }
   if (chosen < 0) return;

@@ -15,6 +15,7 @@
 //
 // Units: metres, seconds, kilograms; gravity is (0, -9.81, 0).
 #include <cstdint>
+#include <limits>
 
 #include "platform/component.h"
 #include "platform/math.h"
@@ -62,11 +63,22 @@ class PhysicsWorld : public WorldService, public PhysicsStepper {
   // The layers layer `layer` meets, one bit each.
   int LayerMask(int layer) const { return layerMasks_[layer & (kLayers - 1)]; }
 
+  // --- Out of reach ---------------------------------------------------------------
+  // Below this height (metres) a falling dynamic body has nothing left to meet
+  // (the game says where: under the water, say). Once its box lies wholly
+  // beneath it while it moves down, it leaves the collision world and only
+  // keeps moving: gravity, velocity, spin, and a moving parent still carry it.
+  // It costs next to nothing then, and takes part in no contact. It rejoins
+  // when made kinematic, hidden or changed. Off (minus infinity) by default.
+  void SetOutOfReachBelow(float y) { outOfReachBelow_ = y; }
+  float OutOfReachBelow() const { return outOfReachBelow_; }
+
   // --- Diagnostics --------------------------------------------------------------
   // Colliders currently in the simulation (hidden ones are not).
   virtual size_t ColliderCount() const = 0;
 
  private:
+  float outOfReachBelow_ = -std::numeric_limits<float>::infinity();
   int layerMasks_[kLayers] = {0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff,
                               0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff, 0xffff};
 };

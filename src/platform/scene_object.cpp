@@ -64,6 +64,7 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     worldScale = LossyScale();
   }
   if (parent_) {
+    MarkAncestorsChanged();
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
@@ -98,7 +99,12 @@ SceneObject* SceneObject::FindChild(std::string_view name) const {
 
 void SceneObject::MarkTransformDirty() {
   ++localVersion_;
+  MarkAncestorsChanged();
   MarkWorldDirty();
+}
+
+void SceneObject::MarkAncestorsChanged() {
+  for (SceneObject* p = parent_; p; p = p->parent_) ++p->descendantsVersion_;
 }
 
 void SceneObject::MarkWorldDirty() {

@@ -82,6 +82,10 @@ class SceneObject {
   // Bumped only when this object's own local placement or its parent changes,
   // not when an ancestor moves (physics uses it to keep spinning groups cheap).
   uint64_t LocalVersion() const { return localVersion_; }
+  // Bumped whenever the local placement of any object below this one changes,
+  // or one joins or leaves the subtree; not by this object's own moves. Lets
+  // physics tell in one read that a spinning group's layout is untouched.
+  uint64_t DescendantsLocalVersion() const { return descendantsVersion_; }
 
   // --- Components -----------------------------------------------------------
   template <class T, class... Args>
@@ -102,6 +106,7 @@ class SceneObject {
   void UpdateActiveInHierarchy(bool parentActive);
   void MarkTransformDirty();
   void MarkWorldDirty();
+  void MarkAncestorsChanged();
   void UpdateWorldCache() const;
 
   World* world_;
@@ -121,6 +126,7 @@ class SceneObject {
   mutable bool worldDirty_ = true;
   mutable uint64_t version_ = 0;
   uint64_t localVersion_ = 0;
+  uint64_t descendantsVersion_ = 0;
 
   uint32_t slot_ = 0;  // index in the world's object list
   bool activeSelf_ = true;

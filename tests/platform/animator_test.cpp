@@ -139,6 +139,20 @@ TEST_F(AnimatorTest, EachDanceTriggerIsReadBackAndConsumed) {
   EXPECT_TRUE(animator.IsTriggerSet("Wave"));
 }
 
+TEST_F(AnimatorTest, OfDancesSetInOneFrameTheLastSetWinsAndAllAreConsumed) {
+  // A name that merely looks like a dance is left alone.
+  animator.DeclareTrigger("DANCE99");
+  animator.SetTrigger(Dance(9));
+  animator.SetTrigger(Dance(2));
+  animator.SetTrigger(Dance(11));
+  animator.SetTrigger("DANCE99");
+  animator.SetTrigger(Dance(2));
+  world.RunFrame(kFrame);
+  EXPECT_EQ(animator.LastDance(), 2);
+  for (int i : {2, 9, 11}) EXPECT_FALSE(animator.IsTriggerSet(Dance(i))) << i;
+  EXPECT_TRUE(animator.IsTriggerSet("DANCE99"));
+}
+
 TEST_F(AnimatorTest, ResetTriggerCancelsADanceBeforeItFires) {
   animator.SetTrigger(Dance(7));
   animator.ResetTrigger(Dance(7));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <string>
 #include <vector>
@@ -343,6 +344,47 @@ TEST_F(PhysicsTest, KinematicChildOfSpinningParentFollowsIt) {
   EXPECT_EQ(log, (std::vector<std::string>{"block>probe@3", "block>probe@10"}));
 }
 
+TEST_F(PhysicsTest, LayoutEditsBelowSpinningPatternsAreFollowedWhileTheirBlocksFly) {
+  // container > pattern > wall > {block, flyer}: the flyer's write-backs move
+  // something below the pattern every step, which must not hide real edits.
+  SceneObject& container = world.CreateObject("container");
+  SceneObject& pattern = world.CreateObject("pattern", &container);
+  pattern.AddComponent<Spinner>(0.0f);
+  SceneObject& wall = world.CreateObject("wall", &pattern);
+  SceneObject& block = TriggerBox("block", Vec3(0.5f, 0.5f, 0.5f), &wall);
+  SceneObject& flyer = TriggerBox("flyer", Vec3(0.5f, 0.5f, 0.5f), &wall);
+  flyer.SetLocalPosition(Vec3(0, -20, 0));
+  SceneObject& other = world.CreateObject("other", &container);
+  other.SetLocalPosition(Vec3(0, 0, 50));
+  other.AddComponent<Spinner>(0.0f);
+  SceneObject& probe = world.CreateObject("probe");
+  probe.SetPosition(Vec3(4, 0, 0));
+  probe.AddComponent<Collider>().SetSphere(0.2f);
+  SceneObject& farProbe = world.CreateObject("farProbe");
+  farProbe.SetPosition(Vec3(4, 0, 50));
+  farProbe.AddComponent<Collider>().SetSphere(0.2f);
+  Steps(2);
+  Rigidbody& flyerBody = *flyer.GetComponent<Rigidbody>();
+  flyerBody.SetKinematic(false);
+  flyerBody.SetUseGravity(false);
+  flyerBody.SetVelocity(Vec3(0, -1, 0));
+  Steps(3);
+  EXPECT_TRUE(log.empty());
+
+  block.SetLocalPosition(Vec3(4, 0, 0));
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@6"}));
+
+  // With the flyer back in place nothing below the pattern moves; then the
+  // block goes to another pattern with the same local placement: it leaves
+  // the first pattern's group and turns up 50 further on.
+  flyerBody.SetKinematic(true);
+  Steps(1);
+  block.SetParent(&other, false);
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@6", "block>farProbe@8"}));
+}
+
 // --- Dynamic bodies ----------------------------------------------------------------------
 
 TEST_F(PhysicsTest, BallBouncesOnSolidFloor) {
@@ -497,6 +539,45 @@ TEST_F(PhysicsTest, BrokenBlockFliesThenRejoinsItsSpinningWall) {
   std::sort(log.begin(), log.end());
   EXPECT_EQ(log, (std::vector<std::string>{"block>Player@27"}));
   EXPECT_EQ(physics->ColliderCount(), 3u);
+}
+
+TEST_F(PhysicsTest, FallingBodiesBelowTheReachLineLeaveCollisionAndKeepFalling) {
+  // A net far below: a dropped ball crosses it at about step 68.
+  SceneObject& net = TriggerBox("net", Vec3(20, 1, 20));
+  net.SetPosition(Vec3(0, -12, 0));
+  for (const bool line : {false, true}) {
+    SCOPED_TRACE(line ? "reach line at -5" : "no reach line");
+    log.clear();
+    physics->SetOutOfReachBelow(line ? -5.0f : -std::numeric_limits<float>::infinity());
+    SceneObject& ball = Ball("ball", 0.5f, 1);
+    ball.SetPosition(Vec3(0, -3, 0));
+    Steps(1);
+    const int start = world.Clock().PhysicsStepCount();
+    Steps(80);
+    const int n = world.Clock().PhysicsStepCount() - start + 1;
+    // Velocity first, then position, every step, in or out of reach.
+    const float dt = static_cast<float>(kStep);
+    EXPECT_NEAR(ball.Position().y, -3 - 9.81f * dt * dt * static_cast<float>(n * (n + 1)) / 2, 0.01f);
+    EXPECT_NEAR(ball.GetComponent<Rigidbody>()->Velocity().y, -9.81f * dt * static_cast<float>(n), 0.01f);
+    EXPECT_EQ(physics->ColliderCount(), line ? 1u : 2u);
+    EXPECT_EQ(log.size(), line ? 0u : 1u);
+    world.Destroy(ball);
+    Steps(1);
+  }
+
+  // Rising below the line is not falling; made kinematic, a body rejoins.
+  SceneObject& riser = Ball("riser", 0.5f, 1);
+  riser.SetPosition(Vec3(0, -8, 0));
+  riser.GetComponent<Rigidbody>()->SetVelocity(Vec3(0, 5, 0));
+  Steps(3);
+  EXPECT_EQ(physics->ColliderCount(), 2u);
+  Steps(40);
+  EXPECT_EQ(physics->ColliderCount(), 1u);
+  riser.GetComponent<Rigidbody>()->SetKinematic(true);
+  riser.SetPosition(Vec3(0, -12, 0));
+  Steps(1);
+  EXPECT_EQ(physics->ColliderCount(), 2u);
+  EXPECT_EQ(log, (std::vector<std::string>{"net>riser@" + std::to_string(world.Clock().PhysicsStepCount())}));
 }
 
 }  // namespace

@@ -20,6 +20,11 @@
 // contact between them matters), and a dynamic body mixing trigger and solid
 // colliders pushes with all of them.
 //
+// Out of reach. A dynamic body that falls wholly below the reach line leaves
+// Bullet and is carried by CarryOutOfReach alone: a burst wall's blocks cost a
+// broadphase move, a solver body and two integrations each a step in Bullet,
+// and most of them spend their flight under the water.
+//
 // Contacts. After each step the manifolds are read (points within
 // kTouchTolerance only), each point is traced to its two colliders through the
 // compound child index, and pairs that began this step are dispatched in a
@@ -102,6 +107,9 @@ struct Group : Carrier {
   bool inWorld = false;
   size_t activeSlot = SIZE_MAX;
   Vec3 anchorScale{1, 1, 1};
+  // The anchor's DescendantsLocalVersion when the members' chains were last
+  // found unchanged; while it holds, no member needs looking at.
+  uint64_t checkedLayout = 0;
   std::unique_ptr<btCompoundShape> compoundShape;
   std::unique_ptr<btRigidBody> object;
 };
@@ -118,6 +126,9 @@ struct Entity : Carrier {
   std::unique_ptr<btCollisionShape> ownShape;  // compound or placeholder
   uint64_t writtenVersion = 0;
   size_t dynamicSlot = SIZE_MAX;
+  // Out of reach: out of Bullet, moved by CarryOutOfReach; dynamicSlot is then
+  // its place in the list of such bodies.
+  bool outOfReach = false;
   bool Dynamic() const { return body && !body->IsKinematic(); }
 };
 
@@ -173,6 +184,10 @@ class BulletPhysics final : public PhysicsWorld {
         dispatcher_(&config_),
         dynamics_(&dispatcher_, &broadphase_, &solver_, &config_) {
     dynamics_.setGravity(btVector3(0, kGravity, 0));
+    // Pairs are looked for once a step, tree against tree, rather than each
+    // time a box moves: forty blocks flying off a wall each move every step,
+    // and the step's own pair search runs before any pair is used.
+    broadphase_.m_deferedcollide = true;
     gCalculateCombinedRestitutionCallback = &AverageRestitution;
     gCalculateCombinedFrictionCallback = &AverageFriction;
     // Room for a fever's worth of flying blocks, so steps do not grow lists.
@@ -185,6 +200,7 @@ class BulletPhysics final : public PhysicsWorld {
     refreshScratch_.reserve(1024);
     movedScratch_.reserve(256);
     dynamicList_.reserve(4096);
+    outOfReachList_.reserve(4096);
   }
 
   ~BulletPhysics() override {
@@ -193,7 +209,7 @@ class BulletPhysics final : public PhysicsWorld {
       if (g->inWorld) dynamics_.removeRigidBody(g->object.get());
     }
     for (auto& [obj, e] : entities_) {
-      if (e->rigid) dynamics_.removeRigidBody(e->rigid.get());
+      if (e->rigid && !e->outOfReach) dynamics_.removeRigidBody(e->rigid.get());
     }
   }
 
@@ -449,6 +465,7 @@ class BulletPhysics final : public PhysicsWorld {
     const Vec3 anchorPos = g.anchor->Position();
     const Quat anchorRotInv = glm::inverse(g.anchor->Rotation());
     g.anchorScale = g.anchor->LossyScale();
+    g.checkedLayout = g.anchor->DescendantsLocalVersion();
     float bounce = 0, friction = 0;
     for (Member* m : g.parts) {
       SceneObject& o = m->collider->Object();
@@ -514,6 +531,12 @@ class BulletPhysics final : public PhysicsWorld {
         g->dirty = true;
         continue;
       }
+      // Walking a thousand blocks' chains every step costs more than the rest
+      // of the step; a pattern's layout rarely changes, and when something
+      // below it does move it is usually a flying block that left the group.
+      const uint64_t layout = g->anchor->DescendantsLocalVersion();
+      if (layout == g->checkedLayout) continue;
+      const size_t movedBefore = moved.size();
       for (Member* m : g->parts) {
         if (ChainVersion(*m, g->anchor) == m->chainVersion) continue;
         if (settings_.groupByMovingAncestor && AnchorOf(&m->collider->Object()) != g->anchor) {
@@ -523,6 +546,7 @@ class BulletPhysics final : public PhysicsWorld {
           break;
         }
       }
+      if (!g->dirty && moved.size() == movedBefore) g->checkedLayout = layout;
     }
     for (Member* m : moved) {
       LeaveGroup(*m);
@@ -616,18 +640,65 @@ class BulletPhysics final : public PhysicsWorld {
 
   void RemoveDynamic(Entity& e) {
     if (!e.rigid) return;
-    dynamics_.removeRigidBody(e.rigid.get());
+    if (!e.outOfReach) dynamics_.removeRigidBody(e.rigid.get());
     e.rigid.reset();
     e.ownShape.reset();
     e.parts.clear();
+    Unlist(e.outOfReach ? outOfReachList_ : dynamicList_, e);
+    e.outOfReach = false;
+  }
+
+  static void Unlist(std::vector<Entity*>& list, Entity& e) {
     const size_t slot = e.dynamicSlot;
-    dynamicList_[slot] = dynamicList_.back();
-    dynamicList_[slot]->dynamicSlot = slot;
-    dynamicList_.pop_back();
+    list[slot] = list.back();
+    list[slot]->dynamicSlot = slot;
+    list.pop_back();
     e.dynamicSlot = SIZE_MAX;
   }
 
-  // Game code moved a dynamic body's object since the last write-back.
+  // Takes falling bodies that are wholly below the reach line out of Bullet.
+  void RetireOutOfReach() {
+    const float below = OutOfReachBelow();
+    if (!std::isfinite(below)) return;
+    for (size_t i = 0; i < dynamicList_.size();) {
+      Entity& e = *dynamicList_[i];
+      btVector3 lo, hi;
+      e.rigid->getAabb(lo, hi);
+      if (hi.y() >= below || e.rigid->getLinearVelocity().y() >= 0) {
+        ++i;
+        continue;
+      }
+      dynamics_.removeRigidBody(e.rigid.get());
+      Unlist(dynamicList_, e);
+      e.outOfReach = true;
+      e.dynamicSlot = outOfReachList_.size();
+      outOfReachList_.push_back(&e);
+    }
+  }
+
+  // Moves the bodies out of reach as the step would have in free flight
+  // (velocity first, then position, with Bullet's own integrator), from where
+  // their objects are now, so a moving parent still carries them.
+  void CarryOutOfReach(btScalar dt) {
+    for (Entity* e : outOfReachList_) {
+      btRigidBody& r = *e->rigid;
+      if (!(r.getFlags() & BT_DISABLE_WORLD_GRAVITY)) r.setLinearVelocity(r.getLinearVelocity() + btVector3(0, kGravity, 0) * dt);
+      r.clearForces();
+      const btTransform from(ToBt(e->object->Rotation()), ToBt(e->object->Position()));
+      btTransform to;
+      btTransformUtil::integrateTransform(from, r.getLinearVelocity(), r.getAngularVelocity(), dt, to);
+      r.setWorldTransform(to);
+      e->object->SetPosition(FromBt(to.getOrigin()));
+      e->object->SetRotation(FromBt(to.getRotation()));
+    }
+  }
+
+  // Game code moved a dynamic body's object since the last write-back, or its
+  // parent moved it (a flying block still hangs under its spinning pattern,
+  // so this is every flying block, every step). No box is refreshed here:
+  // nothing queries Bullet before the step, and the step refreshes every
+  // body's box before it pairs anything (all bodies stay awake), so doing it
+  // here as well only paid for a second broadphase move.
   void FollowTeleports() {
     for (Entity* e : dynamicList_) {
       const uint64_t v = e->object->TransformVersion();
@@ -635,7 +706,6 @@ class BulletPhysics final : public PhysicsWorld {
       const btTransform pose(ToBt(e->object->Rotation()), ToBt(e->object->Position()));
       e->rigid->setWorldTransform(pose);
       e->rigid->setInterpolationWorldTransform(pose);
-      dynamics_.updateSingleAabb(e->rigid.get());
       e->writtenVersion = v;
     }
   }
@@ -679,6 +749,7 @@ class BulletPhysics final : public PhysicsWorld {
   std::unordered_map<GroupKey, std::unique_ptr<Group>, GroupKeyHash> groups_;
   std::vector<Group*> activeGroups_;
   std::vector<Entity*> dynamicList_;
+  std::vector<Entity*> outOfReachList_;
   std::vector<Entity*> dirtyEntities_;
   // Scratch lists reused every step.
   std::vector<Entity*> refreshScratch_;
@@ -700,8 +771,26 @@ void BulletPhysics::Simulate(double stepSeconds) {
   RefreshAll();
   FollowKinematic();
   FollowTeleports();
-  dynamics_.stepSimulation(static_cast<btScalar>(stepSeconds), 0);
+  const btScalar dt = static_cast<btScalar>(stepSeconds);
+  if (dynamicList_.empty()) {
+    // Nothing flies (most of a run: blocks only fly for half a second after a
+    // burst). Integration and the solver would only work through the bodies
+    // that follow their transforms, so only the collision half of a step is
+    // run. Solid groups still take their velocity from this step's move, as
+    // Bullet would, since a body that starts flying next step may land on one.
+    for (Group* g : activeGroups_) {
+      if (g->inWorld && !g->trigger) g->object->saveKinematicState(dt);
+    }
+    btDispatcherInfo& info = dynamics_.getDispatchInfo();
+    info.m_timeStep = dt;
+    info.m_stepCount = 0;
+    dynamics_.performDiscreteCollisionDetection();
+  } else {
+    dynamics_.stepSimulation(dt, 0);
+  }
   WriteBack();
+  CarryOutOfReach(dt);
+  RetireOutOfReach();
   CollectContacts();
 }
 
