@@ -52,17 +52,23 @@ struct AdFault {
   std::function<void(SimulatedAdSettings&)> configure;
   bool adsReachTheScreen;
   bool rewardsPaid;  // each rewarded ad on screen pays exactly once
+  // Whether the first death's keep-score offer brings the score back: not
+  // when ads do not pay; when they do, only if one is loaded by then.
+  enum class Kept { Yes, No, DependsOnLoads } kept;
 };
 
 TEST(FaultRuns, AdFaultsLeavePlayGoingAndPayEachRewardAtMostOnce) {
+  using Kept = AdFault::Kept;
   const AdFault faults[] = {
-      {"no fault", [](SimulatedAdSettings&) {}, true, true},
-      {"no fill", [](SimulatedAdSettings& s) { s.fillRate = 0; }, false, false},
-      {"load failures in a row", [](SimulatedAdSettings& s) { s.loadPattern = "---+"; }, true, true},
-      {"display failure", [](SimulatedAdSettings& s) { s.displayFailureCode = 5601; }, false, false},
-      {"reward after close", [](SimulatedAdSettings& s) { s.rewardTiming = Timing::AfterClose; }, true, true},
-      {"reward never", [](SimulatedAdSettings& s) { s.rewardTiming = Timing::Never; }, true, false},
-      {"close without reward", [](SimulatedAdSettings& s) { s.autoCloseSeconds = 2; }, true, false},
+      {"no fault", [](SimulatedAdSettings&) {}, true, true, Kept::Yes},
+      {"no fill", [](SimulatedAdSettings& s) { s.fillRate = 0; }, false, false, Kept::No},
+      {"load failures in a row", [](SimulatedAdSettings& s) { s.loadPattern = "---+"; }, true, true,
+       Kept::DependsOnLoads},
+      {"display failure", [](SimulatedAdSettings& s) { s.displayFailureCode = 5601; }, false, false, Kept::No},
+      {"reward after close", [](SimulatedAdSettings& s) { s.rewardTiming = Timing::AfterClose; }, true, true,
+       Kept::Yes},
+      {"reward never", [](SimulatedAdSettings& s) { s.rewardTiming = Timing::Never; }, true, false, Kept::No},
+      {"close without reward", [](SimulatedAdSettings& s) { s.autoCloseSeconds = 2; }, true, false, Kept::No},
   };
   for (const AdFault& fault : faults) {
     SCOPED_TRACE(fault.name);
@@ -78,6 +84,10 @@ TEST(FaultRuns, AdFaultsLeavePlayGoingAndPayEachRewardAtMostOnce) {
 
     EXPECT_TRUE(s.PlayContinued()) << Describe(s);
     EXPECT_GE(s.offersTaken, 2) << Describe(s);
+    EXPECT_EQ(s.keepScoreTaken, 1) << Describe(s);
+    if (fault.kept != Kept::DependsOnLoads) {
+      EXPECT_EQ(s.scoreKeptAfterDeath, fault.kept == Kept::Yes) << Describe(s);
+    }
     EXPECT_LE(s.mostRewardsPerAd, 1) << Describe(s);
     EXPECT_EQ(s.rewardsRouted, s.rewardEvents) << "every reward the SDK sent is routed once: " << Describe(s);
     if (fault.adsReachTheScreen) {

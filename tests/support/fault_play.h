@@ -54,6 +54,10 @@ struct FaultPlayStats {
   // Stage events in the last third of the run: play was still going on.
   int lateStageEvents = 0;
   int offersTaken = 0;          // taps on the fever or keep-score button
+  int keepScoreTaken = 0;       // of which on the keep-score button
+  // A stage event after the first death still carries the stored score
+  // above 50 000: a keep-score reward brought it back.
+  bool scoreKeptAfterDeath = false;
   int rewardedDisplayed = 0;    // rewarded ads that reached the screen
   int rewardEvents = 0;         // "reward" events from the SDK
   int rewardsRouted = 0;        // rewards the game acted on (keep score / fever start)
@@ -117,6 +121,7 @@ class FaultPlay {
         down = false;
         TapButtonIn(*gm.KeepScoreParent);
         ++stats.offersTaken;
+        ++stats.keepScoreTaken;
       } else if (!gm.isStart && !feverTried && now >= phaseUntil && gm.feverRvBtn->ActiveInHierarchy() &&
                  gm.feverRvBtn->LocalScale().x > 0.5f) {
         feverTried = true;
@@ -162,6 +167,7 @@ class FaultPlay {
     stats.rewardsRouted = scene_.ads->RV_totalCount - rewardsBefore;
     const double lateFrom = start + options.seconds * 2 / 3;
     int rewardsThisAd = 0;
+    bool died = false;
     for (size_t i = traceBefore; i < trace_.Events().size(); ++i) {
       const auto& e = trace_.Events()[i];
       const std::string ev = e.value("ev", "");
@@ -171,6 +177,8 @@ class FaultPlay {
         stats.deaths += op == "death";
         stats.clears += op == "clear";
         if (op != "start" && e.value("rt", 0.0) >= lateFrom) ++stats.lateStageEvents;
+        if (died && op != "start" && e.value("score", 0) > 50000) stats.scoreKeptAfterDeath = true;
+        died = died || op == "death";
       } else if (ev == "ad") {
         const std::string format = e.value("format", "");
         const std::string op = e.value("op", "");
