@@ -138,8 +138,8 @@ TEST(FaultRuns, FailedLoadsDuringPlayWaitTwoToTheNGameSeconds) {
     const std::vector<double> gaps = RetryGaps(h);
     ASSERT_GE(gaps.size(), c.gaps.size());
     for (size_t i = 0; i < c.gaps.size(); ++i) {
-      // Game time runs slower than real time in the ending's slow motion,
-      // and a reload waits for its frame: a frame's worth of slack.
+      // Both ends are game times; a reload runs in the frame its wait ends
+      // in, so up to one frame late.
       EXPECT_NEAR(gaps[i], c.gaps[i], 0.05) << "retry " << i;
     }
   }
