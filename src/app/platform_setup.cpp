@@ -33,7 +33,8 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
   world.AddService(std::make_unique<platform::DesktopDevice>(build_settings::kPackageId));
   world.AddService(std::make_unique<platform::EnvironmentLocale>());
   world.AddService(std::make_unique<platform::DesktopHaptics>(world));
-  world.AddService(std::make_unique<platform::CurlHttpClient>(world, options.headless));
+  world.AddService(std::make_unique<platform::CurlHttpClient>(world, options.headless && options.headlessAwaitsHttp,
+                                                              options.httpSettings.value_or(platform::HttpSettings{})));
   if (options.headless) {
     world.AddService(std::make_unique<platform::NullUrlOpener>(world));
   } else {
@@ -43,8 +44,9 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
   }
   world.AddService(std::make_unique<platform::JsonlAnalytics>(world, dataDir, options.analyticsFails));
   // Headless ad cards close themselves; at the desktop the player closes them.
-  world.AddService(std::make_unique<platform::SimulatedAdNetwork>(
-      world, options.headless ? platform::SimulatedAdSettings::Headless() : platform::SimulatedAdSettings{}));
+  const platform::SimulatedAdSettings adSettings =
+      options.headless ? platform::SimulatedAdSettings::Headless() : platform::SimulatedAdSettings{};
+  world.AddService(std::make_unique<platform::SimulatedAdNetwork>(world, options.adSettings.value_or(adSettings)));
   platform::InstallAudio(world, options.headless);
   platform::InstallPhysics(world);
   platform::InstallUi(world);

@@ -1,7 +1,11 @@
 #pragma once
 // Installs the platform services a world needs to run the game: the real
 // backends on the desktop, the same program with null devices headless.
+#include <optional>
 #include <string>
+
+#include "platform/desktop/curl_http_client.h"
+#include "platform/desktop/simulated_ad_network.h"
 
 namespace platform {
 class World;
@@ -18,6 +22,16 @@ struct PlatformOptions {
   std::string dataDir;
   // Makes the analytics SDK's start-up fail (to exercise the failure path).
   bool analyticsFails = false;
+
+  // Set only by programs that build the world themselves (fault runs, tools):
+  // the command line never reaches these.
+  // The simulated ad network's behaviour; unset: the program's own.
+  std::optional<platform::SimulatedAdSettings> adSettings;
+  // HTTP time-outs; unset: the build settings.
+  std::optional<platform::HttpSettings> httpSettings;
+  // Headless only: false lets posts run across frames as in a window, so a
+  // slow endpoint shows in the frame times instead of inside one frame.
+  bool headlessAwaitsHttp = true;
 };
 
 void InstallPlatform(platform::World& world, const PlatformOptions& options);

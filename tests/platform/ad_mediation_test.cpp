@@ -535,6 +535,55 @@ TEST(SimulatedAdNetwork, ClosingARewardedAdBeforeItsEndGivesNoReward) {
   EXPECT_FALSE(fx.Paused());
 }
 
+// A misbehaving network: the reward after "hidden" or never, whether the card
+// closes itself or the player closes it after the watch; shows that fail.
+TEST(SimulatedAdNetwork, RewardTimingAndDisplayFailuresRehearseABrokenNetwork) {
+  using Timing = SimulatedAdSettings::RewardTiming;
+  struct Case {
+    const char* name;
+    Timing timing;
+    bool pressClose;
+    std::vector<std::string> seen;
+  };
+  const Case cases[] = {
+      {"after close, closing itself", Timing::AfterClose, false,
+       {"rewarded.displayed", "rewarded.hidden", "rewarded.reward"}},
+      {"after close, pressed", Timing::AfterClose, true, {"rewarded.displayed", "rewarded.hidden", "rewarded.reward"}},
+      {"never, closing itself", Timing::Never, false, {"rewarded.displayed", "rewarded.hidden"}},
+      {"never, pressed", Timing::Never, true, {"rewarded.displayed", "rewarded.hidden"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SimulatedAdSettings s = Quick();
+    s.rewardTiming = c.timing;
+    if (c.pressClose) s.autoCloseSeconds = -1;
+    SimulatedFixture fx(s);
+    fx.StartSdk();
+    ShowLoaded(fx, AdFormat::Rewarded);
+    fx.world.RunSeconds(5.5);
+    EXPECT_TRUE(fx.sdk->Card().rewardEarned) << "the card still says the watch is done";
+    if (c.pressClose) {
+      EXPECT_TRUE(fx.sdk->PressClose());
+    }
+    fx.world.RunSeconds(10);
+    EXPECT_EQ(fx.seen, c.seen);
+    EXPECT_FALSE(fx.sdk->IsCovering());
+  }
+
+  SimulatedAdSettings s = Quick();
+  s.displayFailureCode = 5601;
+  SimulatedFixture fx(s);
+  fx.StartSdk();
+  for (AdFormat format : {AdFormat::Interstitial, AdFormat::Rewarded}) {
+    ShowLoaded(fx, format);
+    fx.world.RunSeconds(1);
+    EXPECT_FALSE(fx.sdk->Card().visible);
+    EXPECT_FALSE(fx.sdk->IsCovering());
+  }
+  EXPECT_EQ(fx.seen, std::vector<std::string>{"rewarded.display_failed"});
+  EXPECT_EQ(fx.errorCodes, (std::vector<int>{5601, 5601}));
+}
+
 // The frontend's press arrives with the frame's input, before the network's
 // service phase has seen the countdown run out.
 struct PressWhenCountdownEnds : FrameHook {

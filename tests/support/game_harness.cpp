@@ -47,10 +47,19 @@ GameHarness::GameHarness(HarnessOptions options) : options_(std::move(options)),
   world.AddService(std::make_unique<platform::FixedLocale>("US"));
   device_ = &world.AddService(std::make_unique<platform::FakeDevice>(platform::PlatformKind::kDesktop));
   device_->SetAdvertisingSupported(false);
-  http_ = &world.AddService(std::make_unique<platform::RecordingHttpClient>(world));
+  if (options_.installHttp) {
+    options_.installHttp(world);
+  } else {
+    http_ = &world.AddService(std::make_unique<platform::RecordingHttpClient>(world));
+  }
   urls_ = &world.AddService(std::make_unique<platform::RecordingUrlOpener>(world));
   analytics_ = &world.AddService(std::make_unique<platform::RecordingAnalytics>(world));
-  ads_ = &world.AddService(std::make_unique<TestAdMediation>(world));
+  if (options_.installAds) {
+    adSdk_ = &options_.installAds(world);
+  } else {
+    ads_ = &world.AddService(std::make_unique<TestAdMediation>(world));
+    adSdk_ = ads_;
+  }
   platform::InstallAudio(world, true);
   platform::InstallPhysics(world);
   platform::InstallUi(world);

@@ -51,6 +51,11 @@ struct HarnessOptions {
   double utcStart = 1798243200.0 + 12 * 3600;
   // False: stop after installing the services; the test calls Build() itself.
   bool build = true;
+  // Replace the ad double or the recording HTTP client with another backend
+  // (a simulated network, the real HTTP client); Ads() or Http() then must
+  // not be used: read AdSdk() or the backend returned here instead.
+  std::function<platform::AdMediation&(platform::World&)> installAds;
+  std::function<platform::HttpClient&(platform::World&)> installHttp;
 };
 
 class GameHarness {
@@ -89,6 +94,8 @@ class GameHarness {
   platform::RecordingUrlOpener& Urls() const { return *urls_; }
   platform::FakeDevice& Device() const { return *device_; }
   TestAdMediation& Ads() const { return *ads_; }
+  // Whichever ad SDK is installed.
+  platform::AdMediation& AdSdk() const { return *adSdk_; }
 
   // --- Input and time -------------------------------------------------------------
   // Pointer down / up on the touch surface at the canvas centre.
@@ -125,6 +132,7 @@ class GameHarness {
   platform::RecordingUrlOpener* urls_ = nullptr;
   platform::FakeDevice* device_ = nullptr;
   TestAdMediation* ads_ = nullptr;
+  platform::AdMediation* adSdk_ = nullptr;
   content::GameScene scene_;
   bool built_ = false;
 };

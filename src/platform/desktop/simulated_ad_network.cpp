@@ -47,6 +47,10 @@ void SimulatedAdNetwork::ShowUnit(AdFormat format, const std::string& unit, bool
     Post({AdEventKind::DisplayFailed, format, unit, ad_error::kNotReady});
     return;
   }
+  if (settings_.displayFailureCode != 0) {
+    Post({AdEventKind::DisplayFailed, format, unit, settings_.displayFailureCode});
+    return;
+  }
   if (card_.pending || card_.visible) {
     Post({AdEventKind::DisplayFailed, format, unit, ad_error::kAlreadyShowing});
     return;
@@ -97,7 +101,9 @@ void SimulatedAdNetwork::Advance(double realNow) {
   if (card_.format == AdFormat::Rewarded && !card_.rewardEarned &&
       elapsed + kDueSlack >= settings_.rewardedWatchSeconds) {
     card_.rewardEarned = true;
-    Post({AdEventKind::Reward, card_.format, card_.unit, 0, settings_.reward});
+    if (settings_.rewardTiming == SimulatedAdSettings::RewardTiming::AtWatchEnd) {
+      Post({AdEventKind::Reward, card_.format, card_.unit, 0, settings_.reward});
+    }
   }
   if (settings_.autoCloseSeconds >= 0 && elapsed + kDueSlack >= settings_.autoCloseSeconds) CloseCard();
 }
@@ -134,12 +140,19 @@ bool SimulatedAdNetwork::PressClose() {
 void SimulatedAdNetwork::CloseCard() {
   // A press on the frame the countdown runs out, before the service phase has
   // seen it, still earns the reward the player watched for.
+  using Timing = SimulatedAdSettings::RewardTiming;
+  bool rewardNow = false;
   if (card_.format == AdFormat::Rewarded && !card_.rewardEarned &&
       Elapsed() + kDueSlack >= settings_.rewardedWatchSeconds) {
     card_.rewardEarned = true;
+    rewardNow = settings_.rewardTiming == Timing::AtWatchEnd;
+  }
+  if (rewardNow) Post({AdEventKind::Reward, card_.format, card_.unit, 0, settings_.reward});
+  Post({AdEventKind::Hidden, card_.format, card_.unit});
+  // A late reward is for an ad watched to the end, however it was closed.
+  if (card_.rewardEarned && settings_.rewardTiming == Timing::AfterClose) {
     Post({AdEventKind::Reward, card_.format, card_.unit, 0, settings_.reward});
   }
-  Post({AdEventKind::Hidden, card_.format, card_.unit});
   card_ = Shown{};
 }
 

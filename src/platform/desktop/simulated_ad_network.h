@@ -14,7 +14,9 @@
 //   button. An interstitial's button appears when its countdown ends; a
 //   rewarded ad's button is there at once, but the reward is granted only when
 //   its countdown (the watch length) has run out. Closing sends "hidden".
-//   With autoCloseSeconds set (headless) the card closes itself.
+//   With autoCloseSeconds set (headless) the card closes itself. The reward
+//   may instead follow "hidden" or never come (rewardTiming), and shows may
+//   fail to display (displayFailureCode), to rehearse a misbehaving network.
 // - Banner: created at the bottom centre; shown and hidden on request.
 #include <cstdint>
 #include <string>
@@ -34,6 +36,14 @@ struct SimulatedAdSettings {
   std::string loadPattern;
   int failureCode = ad_error::kNoFill;
   uint64_t seed = 1;  // for fillRate draws
+  // Non-zero: every show of a loaded ad fails to display with this code, as
+  // when a network's creative cannot be rendered.
+  int displayFailureCode = 0;
+
+  // When a rewarded ad watched to its end reports the reward. Some networks
+  // send it only after "hidden"; a broken one never sends it at all.
+  enum class RewardTiming { AtWatchEnd, AfterClose, Never };
+  RewardTiming rewardTiming = RewardTiming::AtWatchEnd;
 
   double interstitialCloseSeconds = 3;  // countdown before its close button appears
   double rewardedWatchSeconds = 5;      // watch this long to earn the reward
