@@ -1,7 +1,12 @@
 #pragma once
 // Installs the platform services a world needs to run the game: the real
 // backends on the desktop, the same program with null devices headless.
+#include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/preferences.h"
 
 namespace platform {
 class World;
@@ -18,6 +23,9 @@ struct PlatformOptions {
   std::string dataDir;
   // Makes the analytics SDK's start-up fail (to exercise the failure path).
   bool analyticsFails = false;
+  // When set, the store starts holding exactly these keys: a file store is
+  // emptied and refilled, otherwise they are kept in memory. Nothing is traced.
+  std::optional<std::vector<std::pair<std::string, platform::PrefValue>>> initialPrefs;
 };
 
 void InstallPlatform(platform::World& world, const PlatformOptions& options);
