@@ -219,6 +219,8 @@ int RunGame(const GameOptions& options) {
   world.RegisterScene("Game", game);
   content::BuildSplashScene(world, "Game");
 
+  recorder.AfterFrame(world.GetInput());
+
   const double frame = 1.0 / options.fps;
   const int64_t frames = options.frames > 0 ? options.frames
                                             : options.seconds > 0 ? static_cast<int64_t>(options.seconds * options.fps + 0.5)
@@ -237,9 +239,12 @@ int RunGame(const GameOptions& options) {
       world.GetInput().Queue({platform::InputKind::Quit});
       stopDelivered = true;
     }
+    // The recorder brackets RunFrame alone: whatever this loop queues, before
+    // or after, is the run's input; what the frame queues is the game's own.
+    recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + seconds);
     watch.Begin();
     world.RunFrame(seconds);
-    recorder.AfterFrame(world);
+    recorder.AfterFrame(world.GetInput());
     watch.End(world.Clock().FrameCount(), scene.gameManager != nullptr, options.fps);
     if (windowLoop) {
       windowLoop->EndFrame(world, scene.gameManager != nullptr);
@@ -248,8 +253,8 @@ int RunGame(const GameOptions& options) {
   }
   if (!world.QuitRequested()) {
     world.GetInput().Queue({platform::InputKind::Quit});
+    recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + frame);
     world.RunFrame(frame);
-    recorder.AfterFrame(world);
   }
   if (scene.gameManager) {
     std::printf("burstrun: %lld frames, stage %d, score %d\n", static_cast<long long>(world.Clock().FrameCount()),

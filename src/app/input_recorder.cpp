@@ -5,7 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <sstream>
 
-#include "platform/world.h"
 
 namespace app {
 
@@ -161,12 +160,11 @@ void InputRecorder::WriteHeader(const RecordingHeader& header) {
   std::fflush(file_);
 }
 
-void InputRecorder::AfterFrame(platform::World& world) {
-  const std::vector<platform::InputEvent>& delivered = world.GetInput().Delivered();
-  if (!file_ || delivered.empty()) return;
-  const double frameEnd = world.Clock().RealTime();
-  for (const platform::InputEvent& e : delivered) {
-    const std::string line = FormatScriptLine(frameEnd, e, lastDown_) + "\n";
+void InputRecorder::BeforeFrame(const platform::Input& input, double frameEnd) {
+  const std::vector<platform::InputEvent>& queued = input.Queued();
+  if (!file_ || queued.size() <= gameQueued_) return;
+  for (size_t i = gameQueued_; i < queued.size(); ++i) {
+    const std::string line = FormatScriptLine(frameEnd, queued[i], lastDown_) + "\n";
     std::fwrite(line.data(), 1, line.size(), file_);
   }
   std::fflush(file_);

@@ -2,10 +2,12 @@
 // Writes a run's input as an input script (see input_script.h) that plays the
 // same run again headless.
 //
-// Every event the world's input phase delivered goes in, whatever queued it
-// (the window, a script, the autopilot), stamped with the real time at the end
-// of its frame, rounded to microseconds but never past that end, so a replay at
-// the same fps delivers it in the same frame. The head of the file holds, as
+// Every event the frame loop queues goes in, whatever its source (the window,
+// a script, the autopilot, a stop signal), stamped with the real time at the
+// end of the frame that delivers it, rounded to microseconds but never past
+// that end, so a replay at the same fps delivers it in the same frame. Input
+// the game queues itself (a quit on the back key) is left out: the replayed
+// game queues it again. The head of the file holds, as
 // comments the script reader skips, what else the run depended on: seed,
 // calendar start, fps, screen size, time zone and every key of the store at
 // start, with the command line that replays it.
@@ -19,10 +21,6 @@
 #include "app/screen_size.h"
 #include "platform/input.h"
 #include "platform/preferences.h"
-
-namespace platform {
-class World;
-}
 
 namespace app {
 
@@ -64,13 +62,19 @@ class InputRecorder {
   bool Open(const std::string& path);
   // Writes the head; call once, before the first frame.
   void WriteHeader(const RecordingHeader& header);
-  // Call after each frame: appends what that frame delivered. Lines are
-  // flushed per frame, so a run that is killed keeps its input so far.
-  void AfterFrame(platform::World& world);
+  // Call right before each frame runs, once the loop has queued its input,
+  // with the real time at that frame's end: appends what the loop queued
+  // since AfterFrame. Lines are flushed per frame, so a run that is killed
+  // keeps its input so far.
+  void BeforeFrame(const platform::Input& input, double frameEnd);
+  // Call after each frame (and once before the first): what the game itself
+  // left queued by then is not the loop's input.
+  void AfterFrame(const platform::Input& input) { gameQueued_ = input.Queued().size(); }
 
  private:
   std::FILE* file_ = nullptr;
   std::string path_;
+  size_t gameQueued_ = 0;
   std::map<int, platform::Vec2> lastDown_;
 };
 

@@ -44,10 +44,8 @@ class Input {
  public:
   void Queue(InputEvent event) { queued_.push_back(std::move(event)); }
   bool HasQueued() const { return !queued_.empty(); }
-  // The events the last input phase delivered, in order, whatever queued them;
-  // valid until the next frame. The lifts the world makes itself on
-  // focus-lost are not among them.
-  const std::vector<InputEvent>& Delivered() const { return delivering_; }
+  // What waits for the next input phase, in the order it will be delivered.
+  const std::vector<InputEvent>& Queued() const { return queued_; }
 
   // True during the frame in which the key went down.
   bool KeyDown(std::string_view key) const;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "app/input_script.h"
+#include "platform/world.h"
+#include "support/program_test.h"
 
 namespace {
 
@@ -70,6 +72,28 @@ TEST(InputRecorder, PointerLinesReadBackAsTheSameEvents) {
     EXPECT_EQ(e.key, events[i].key);
     EXPECT_DOUBLE_EQ(e.time, 2.5);
   }
+}
+
+TEST(InputRecorder, WritesTheLoopsInputButNotWhatTheGameQueuesItself) {
+  const std::string path = ::testing::TempDir() + "input_recorder_sources.txt";
+  platform::World world(1);
+  platform::Input& input = world.GetInput();
+  {
+    app::InputRecorder recorder;
+    ASSERT_TRUE(recorder.Open(path));
+    recorder.AfterFrame(input);
+    input.Queue({InputKind::PointerDown, 0, {5, 6}, "", 0});
+    recorder.BeforeFrame(input, 1.0 / 60);
+    world.RunFrame(1.0 / 60);
+    // As the back key's handler does during a frame: a replay makes it again.
+    input.Queue({InputKind::Quit});
+    recorder.AfterFrame(input);
+    input.Queue({InputKind::Key, 0, {0, 0}, "Space", 0});
+    recorder.BeforeFrame(input, 2.0 / 60);
+    world.RunFrame(1.0 / 60);
+    recorder.AfterFrame(input);
+  }
+  EXPECT_EQ(testing_support::ReadAll(path), "0.016666 down 5 6\n0.033333 key Space\n");
 }
 
 TEST(InputRecorder, AKeyNameAScriptCannotHoldBecomesAComment) {
