@@ -4,10 +4,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
 
 #include "app/game_drawer.h"
+#include "app/input_recorder.h"
 #include "app/input_script.h"
 #include "app/platform_setup.h"
 #include "content/game_scene.h"
@@ -57,6 +59,15 @@ double SystemUtcNow() {
   return duration<double>(system_clock::now().time_since_epoch()).count();
 }
 
+// "YYYY-MM-DDTHH:MM:SS" local time, the form --now takes; fractions are dropped.
+std::string LocalDateTimeText(double utcSeconds) {
+  const platform::DateTime local = platform::LocalDateTime(utcSeconds);
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", local.year, local.month, local.day, local.hour,
+                local.minute, static_cast<int>(local.second));
+  return buf;
+}
+
 // Set from the signal handler, read by the frame loop: the only state the two share.
 std::atomic<bool> stopSignalled{false};
 static_assert(std::atomic<bool>::is_always_lock_free, "the signal handler needs a lock-free flag");
@@ -95,6 +106,12 @@ int RunGame(const GameOptions& options) {
     if (!parsed.Ok()) return CannotStart(parsed.error);
     script.emplace(std::move(parsed.events));
   }
+  std::optional<PrefEntries> recordedPrefs;
+  if (!options.prefsFromRecord.empty()) {
+    std::string error;
+    recordedPrefs.emplace();
+    if (!LoadRecordedPrefs(options.prefsFromRecord, *recordedPrefs, error)) return CannotStart(error);
+  }
 
   // From here on a stop signal waits for the first frame instead of killing the process.
   StopSignals stopSignals;
@@ -110,9 +127,16 @@ int RunGame(const GameOptions& options) {
     world.GetTrace().AddSink(trace.get());
   }
 
+  // A recording notes the calendar start in --now's form, so a recorded run
+  // without --now starts on the whole second that text names, not a fraction past it.
+  std::string now = options.now;
+  if (now.empty() && !options.recordPath.empty()) now = LocalDateTimeText(SystemUtcNow());
+  InputRecorder recorder;
+  if (!options.recordPath.empty() && !recorder.Open(options.recordPath))
+    return CannotStart("cannot write the recording " + options.recordPath);
   double start = SystemUtcNow();
-  if (!options.now.empty() && !platform::ParseLocalDateTime(options.now, start))
-    return CannotStart("--now wants YYYY-MM-DDTHH:MM:SS, not \"" + options.now + "\"");
+  if (!now.empty() && !platform::ParseLocalDateTime(now, start))
+    return CannotStart("--now wants YYYY-MM-DDTHH:MM:SS, not \"" + now + "\"");
   world.Clock().SetCalendarStart(start);
 
   // The pattern data comes first: without it there is no game, and nothing
@@ -151,11 +175,25 @@ int RunGame(const GameOptions& options) {
   platformOptions.headless = options.headless;
   platformOptions.prefsPath = options.prefsPath;
   platformOptions.dataDir = options.dataDir;
+  platformOptions.initialPrefs = std::move(recordedPrefs);
   InstallPlatform(world, platformOptions);
   if (windowLoop) {
     windowLoop->Attach(world);
   } else if (options.screen.width > 0) {
     world.Service<platform::UiSystem>()->SetScreenSize(options.screen.width, options.screen.height);
+  }
+
+  // The recording's head takes the store before the start-up hooks write to it.
+  if (!options.recordPath.empty()) {
+    RecordingHeader header;
+    header.seed = options.seed;
+    header.now = now;
+    header.fps = options.fps;
+    const platform::UiSystem* ui = world.Service<platform::UiSystem>();
+    header.screen = {ui->ScreenWidth(), ui->ScreenHeight()};
+    if (const char* tz = std::getenv("TZ")) header.timeZone = tz;
+    header.prefs = world.Prefs().Values();
+    recorder.WriteHeader(header);
   }
 
   platform::RunStartupHooks(world);
@@ -181,6 +219,8 @@ int RunGame(const GameOptions& options) {
   world.RegisterScene("Game", game);
   content::BuildSplashScene(world, "Game");
 
+  recorder.AfterFrame(world.GetInput());
+
   const double frame = 1.0 / options.fps;
   const int64_t frames = options.frames > 0 ? options.frames
                                             : options.seconds > 0 ? static_cast<int64_t>(options.seconds * options.fps + 0.5)
@@ -199,8 +239,12 @@ int RunGame(const GameOptions& options) {
       world.GetInput().Queue({platform::InputKind::Quit});
       stopDelivered = true;
     }
+    // The recorder brackets RunFrame alone: whatever this loop queues, before
+    // or after, is the run's input; what the frame queues is the game's own.
+    recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + seconds);
     watch.Begin();
     world.RunFrame(seconds);
+    recorder.AfterFrame(world.GetInput());
     watch.End(world.Clock().FrameCount(), scene.gameManager != nullptr, options.fps);
     if (windowLoop) {
       windowLoop->EndFrame(world, scene.gameManager != nullptr);
@@ -209,6 +253,7 @@ int RunGame(const GameOptions& options) {
   }
   if (!world.QuitRequested()) {
     world.GetInput().Queue({platform::InputKind::Quit});
+    recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + frame);
     world.RunFrame(frame);
   }
   if (scene.gameManager) {

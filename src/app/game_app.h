@@ -23,6 +23,12 @@ struct GameOptions {
   std::string assetsDir;
   // Timed input lines (see input_script.h); empty: no scripted input.
   std::string scriptPath;
+  // Writes the run's input as a script with the run's settings and store in
+  // its head (see input_recorder.h); empty: no recording.
+  std::string recordPath;
+  // Starts the store with exactly the keys a recording's head lists (the
+  // --prefs file is emptied first); empty: the store as it is.
+  std::string prefsFromRecord;
   // Screen size handed to the UI canvases; zero: the UI's default. In a
   // window it is the window's size in points.
   ScreenSize screen;
@@ -36,7 +42,8 @@ struct GameOptions {
 
 // The process exit code: 0 after a normal end or quit (from the script, or
 // SIGINT/SIGTERM, which deliver a quit at the next frame), 2 when the game
-// cannot start (bad script, bad pattern data, unwritable trace file, bad date,
+// cannot start (bad script or recording, bad pattern data, unwritable trace or
+// recording file, bad date,
 // no display or GL context for a window, a screenshot that cannot be written).
 int RunGame(const GameOptions& options);
 

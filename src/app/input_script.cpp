@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 namespace app {
@@ -41,7 +42,8 @@ struct LineParser {
   InputScript& script;
   int line = 0;
   double lastTime = 0;
-  platform::Vec2 lastDown{0, 0};
+  // Where each pointer was last pressed: a bare `up` lifts there.
+  std::map<int, platform::Vec2> lastDown;
 
   bool Fail(const std::string& what) {
     script.events.clear();
@@ -68,10 +70,25 @@ struct LineParser {
     return true;
   }
 
+  // Takes a trailing "id N" off a pointer line; without one the line drives pointer 0.
+  bool PointerId(std::vector<std::string_view>& words, int& id) {
+    id = 0;
+    if (words.size() < 3 || words[words.size() - 2] != "id") {
+      if (words.back() == "id") return Fail("id wants a pointer number");
+      return true;
+    }
+    const std::string_view number = words.back();
+    const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), id);
+    if (ec != std::errc() || end != number.data() + number.size() || id < 0)
+      return Fail("bad pointer id " + Quoted(number));
+    words.resize(words.size() - 2);
+    return true;
+  }
+
   bool Parse(std::string_view text) {
     const size_t hash = text.find('#');
     if (hash != std::string_view::npos) text = text.substr(0, hash);
-    const std::vector<std::string_view> words = SplitWords(text);
+    std::vector<std::string_view> words = SplitWords(text);
     if (words.empty()) return true;
 
     double time = 0;
@@ -84,26 +101,21 @@ struct LineParser {
     const std::string_view command = words[1];
     platform::InputEvent event;
     using platform::InputKind;
-    if (command == "down") {
-      platform::Vec2 at{0, 0};
-      if (words.size() == 3) return Fail("down wants both X and Y: missing coordinates");
-      if (words.size() >= 4 && (!Position(words, at) || !Arguments(words, 4))) return false;
-      event.kind = InputKind::PointerDown;
-      event.position = lastDown = at;
-      Add(time, event);
-    } else if (command == "up") {
-      if (!Arguments(words, 2)) return false;
-      event.kind = InputKind::PointerUp;
-      event.position = lastDown;
-      Add(time, event);
-    } else if (command == "tap") {
-      platform::Vec2 at{0, 0};
-      if (!Position(words, at) || !Arguments(words, 4)) return false;
-      event.kind = InputKind::PointerDown;
+    if (command == "down" || command == "up" || command == "tap") {
+      if (!PointerId(words, event.pointerId)) return false;
+      platform::Vec2 at = command == "up" ? lastDown[event.pointerId] : platform::Vec2(0, 0);
+      if (command == "tap" || words.size() >= 3) {
+        if (words.size() == 3) return Fail(std::string(command) + " wants both X and Y: missing coordinates");
+        if (!Position(words, at) || !Arguments(words, 4)) return false;
+      }
+      event.kind = command == "up" ? InputKind::PointerUp : InputKind::PointerDown;
       event.position = at;
+      if (command == "down") lastDown[event.pointerId] = at;
       Add(time, event);
-      event.kind = InputKind::PointerUp;
-      Add(time, event, true);
+      if (command == "tap") {
+        event.kind = InputKind::PointerUp;
+        Add(time, event, true);
+      }
     } else if (command == "key") {
       if (words.size() < 3) return Fail("key wants a key name");
       if (!Arguments(words, 3)) return false;

@@ -1,12 +1,13 @@
 #pragma once
 // Timed input for repeatable runs: a text file of lines
 //
-//   <real seconds> down [X Y] | up | tap X Y | key NAME
-//                | pause | resume | focus-lost | focus | quit
+//   <real seconds> down [X Y] [id N] | up [X Y] [id N] | tap X Y [id N]
+//                | key NAME | pause | resume | focus-lost | focus | quit
 //
 // Positions are canvas units with the origin at the canvas centre, x right and
 // y up (the units of the UI's local positions); `down` without a position
-// presses the centre, `up` lifts where the last `down` pressed. `tap X Y`
+// presses the centre, `up` without one lifts where that pointer's last `down`
+// pressed. `tap X Y`
 // presses at the frame that reaches its time and lifts one frame later, so the
 // pointer is held through that frame's physics steps and a tap is a real,
 // shortest possible touch rather than a press the game never sees held.
@@ -14,7 +15,7 @@
 // `focus-lost`/`focus` the window losing and regaining focus (the world lets
 // go of every held pointer on focus-lost), `quit` ends the run. Blank lines and
 // `#` comments (whole lines or line ends) are allowed; times never go back.
-// Every pointer line drives pointer 0.
+// A pointer line drives pointer 0 unless it ends in `id N` (a second finger).
 #include <cstddef>
 #include <string>
 #include <string_view>

@@ -21,6 +21,9 @@ int main(int argc, char** argv) {
   cli.add_option("--now", game.now, "Calendar clock at start, YYYY-MM-DDTHH:MM:SS local time");
   cli.add_option("--assets", game.assetsDir, "Folder holding patterns/ and sounds/");
   cli.add_option("--script", game.scriptPath, "Timed input lines to play (see the README)");
+  cli.add_option("--record", game.recordPath, "Write the run's input, seed, clock and store as a script to replay");
+  cli.add_option("--prefs-from-record", game.prefsFromRecord,
+                 "Start the store with the keys a --record file lists (a --prefs file is emptied first)");
   std::string size;
   cli.add_option("--size", size, "Window size in points, or the headless screen size in pixels, WxH (default 540x960 in a window, 1080x1920 headless)")
       ->check(CLI::Validator(

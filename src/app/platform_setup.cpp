@@ -24,7 +24,18 @@ namespace app {
 void InstallPlatform(platform::World& world, const PlatformOptions& options) {
   std::string prefsPath = options.prefsPath;
   if (prefsPath.empty() && !options.headless) prefsPath = platform::DefaultPreferencePath(build_settings::kPackageId);
-  if (!prefsPath.empty()) world.Prefs().Open(platform::OpenPreferenceFile(prefsPath, world.GetLog()));
+  if (options.initialPrefs) {
+    // Written to the backend before the game sees it, so a replay starts from
+    // the recorded store without pref lines of its own in the trace.
+    std::unique_ptr<platform::PreferenceStore> store =
+        prefsPath.empty() ? std::make_unique<platform::SnapshotPreferenceStore>()
+                          : platform::OpenPreferenceFile(prefsPath, world.GetLog());
+    store->RemoveAll();
+    for (const auto& [key, value] : *options.initialPrefs) store->Put(key, value);
+    world.Prefs().Open(std::move(store));
+  } else if (!prefsPath.empty()) {
+    world.Prefs().Open(platform::OpenPreferenceFile(prefsPath, world.GetLog()));
+  }
 
   std::string dataDir = options.dataDir;
   if (dataDir.empty() && !prefsPath.empty()) dataDir = std::filesystem::path(prefsPath).parent_path().string();

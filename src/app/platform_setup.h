@@ -3,6 +3,10 @@
 // backends on the desktop, the same program with null devices headless.
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/preferences.h"
 
 #include "platform/desktop/curl_http_client.h"
 #include "platform/desktop/simulated_ad_network.h"
@@ -32,6 +36,10 @@ struct PlatformOptions {
   // Headless only: false lets posts run across frames as in a window, so a
   // slow endpoint shows in the frame times instead of inside one frame.
   bool headlessAwaitsHttp = true;
+
+  // When set, the store starts holding exactly these keys: a file store is
+  // emptied and refilled, otherwise they are kept in memory. Nothing is traced.
+  std::optional<std::vector<std::pair<std::string, platform::PrefValue>>> initialPrefs;
 };
 
 void InstallPlatform(platform::World& world, const PlatformOptions& options);

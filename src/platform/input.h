@@ -44,6 +44,8 @@ class Input {
  public:
   void Queue(InputEvent event) { queued_.push_back(std::move(event)); }
   bool HasQueued() const { return !queued_.empty(); }
+  // What waits for the next input phase, in the order it will be delivered.
+  const std::vector<InputEvent>& Queued() const { return queued_; }
 
   // True during the frame in which the key went down.
   bool KeyDown(std::string_view key) const;

@@ -51,6 +51,8 @@ class Preferences {
   int GetInt(std::string_view key, int defaultValue = 0) const;
   std::string GetString(std::string_view key, std::string_view defaultValue = {}) const;
   bool HasKey(std::string_view key) const;
+  // Every key with its value, sorted by key.
+  const std::vector<std::pair<std::string, PrefValue>>& Values() const { return values_; }
 
   void SetInt(std::string_view key, int value);
   void SetString(std::string_view key, std::string_view value);

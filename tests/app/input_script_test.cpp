@@ -71,7 +71,11 @@ TEST(InputScript, NamesTheLineAndTheFault) {
       {"0 tap 1 y", "line 1: bad number \"y\" for Y"},
       {"0 down 1,5 2", "line 1: bad number \"1,5\" for X"},
       {"0 down 1 2 3", "line 1: unexpected \"3\" after down"},
-      {"0 up 1 2", "line 1: unexpected \"1\" after up"},
+      {"0 up 1 2 3", "line 1: unexpected \"3\" after up"},
+      {"0 down id", "line 1: id wants a pointer number"},
+      {"0 down 1 2 id -1", "line 1: bad pointer id \"-1\""},
+      {"0 tap 1 2 id x", "line 1: bad pointer id \"x\""},
+      {"0 tap id 2", "line 1: tap wants both X and Y: missing coordinates"},
       {"0 quit now", "line 1: unexpected \"now\" after quit"},
       {"0 key", "line 1: key wants a key name"},
   };
@@ -107,6 +111,32 @@ TEST(InputScript, KeepsOrderLinesAndLastPressForTheLift) {
   EXPECT_TRUE(script.events[4].nextFrame);
   EXPECT_EQ(script.events[4].line, 6);
   EXPECT_FLOAT_EQ(script.events[4].event.position.x, 30);
+}
+
+TEST(InputScript, PointerIdsKeepTheirOwnLastPress) {
+  const app::InputScript script = app::ParseInputScript(
+      "0 down 10 20\n"
+      "0 down -5 -6 id 1\n"
+      "1 up id 1\n"
+      "1 up 7 8\n"
+      "2 tap 1 2 id 3\n");
+  ASSERT_TRUE(script.Ok()) << script.error;
+  ASSERT_EQ(script.events.size(), 6u);
+  const struct {
+    InputKind kind;
+    int id;
+    float x, y;
+  } expected[] = {{InputKind::PointerDown, 0, 10, 20}, {InputKind::PointerDown, 1, -5, -6},
+                  {InputKind::PointerUp, 1, -5, -6},   {InputKind::PointerUp, 0, 7, 8},
+                  {InputKind::PointerDown, 3, 1, 2},   {InputKind::PointerUp, 3, 1, 2}};
+  for (size_t i = 0; i < std::size(expected); ++i) {
+    SCOPED_TRACE(i);
+    const platform::InputEvent& e = script.events[i].event;
+    EXPECT_EQ(e.kind, expected[i].kind);
+    EXPECT_EQ(e.pointerId, expected[i].id);
+    EXPECT_FLOAT_EQ(e.position.x, expected[i].x);
+    EXPECT_FLOAT_EQ(e.position.y, expected[i].y);
+  }
 }
 
 TEST(InputScript, EmptyAndCommentOnlyScriptsHaveNoEvents) {
