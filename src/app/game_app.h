@@ -23,6 +23,8 @@ struct GameOptions {
   std::string assetsDir;
   // Timed input lines (see input_script.h); empty: no scripted input.
   std::string scriptPath;
+  // The autopilot plays (see autopilot.h); refused together with a script.
+  bool bot = false;
   // Screen size handed to the UI canvases; zero: the UI's default. In a
   // window it is the window's size in points.
   ScreenSize screen;

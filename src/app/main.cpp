@@ -21,6 +21,7 @@ int main(int argc, char** argv) {
   cli.add_option("--now", game.now, "Calendar clock at start, YYYY-MM-DDTHH:MM:SS local time");
   cli.add_option("--assets", game.assetsDir, "Folder holding patterns/ and sounds/");
   cli.add_option("--script", game.scriptPath, "Timed input lines to play (see the README)");
+  cli.add_flag("--bot", game.bot, "Let the autopilot play (not with --script)");
   std::string size;
   cli.add_option("--size", size, "Window size in points, or the headless screen size in pixels, WxH (default 540x960 in a window, 1080x1920 headless)")
       ->check(CLI::Validator(
