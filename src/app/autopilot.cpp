@@ -39,6 +39,10 @@ constexpr double kFeverReserve = 0.2;
 constexpr double kMaxSpin = 300;  // degrees per game second
 // After a stall lift, the knock-back (0.15 s) plays out before the next press.
 constexpr int kRestFrames = 15;
+// Every lift lasts at least this long (real seconds): a lift may have come
+// just after a deadly block stopped the character, and pressing again inside
+// its 0.1 s grace would be a death.
+constexpr double kShortestLift = 0.12;
 // Taps during the walk: a press every this many frames, lifted at the next.
 constexpr int kThrowEvery = 20;
 
@@ -73,7 +77,7 @@ struct WallAhead {
 }  // namespace
 
 void Autopilot::Press(platform::World& world) {
-  if (holding_) return;
+  if (holding_ || world.Clock().RealTime() - liftedAt_ < kShortestLift) return;
   platform::InputEvent e;
   e.kind = platform::InputKind::PointerDown;
   e.pointerId = kPointerId;
@@ -89,6 +93,7 @@ void Autopilot::Lift(platform::World& world) {
   e.pointerId = kPointerId;
   world.GetInput().Queue(std::move(e));
   holding_ = false;
+  liftedAt_ = world.Clock().RealTime();
 }
 
 const Autopilot::Spin* Autopilot::SpinOf(const platform::SceneObject* root) const {

@@ -50,6 +50,7 @@ class Autopilot {
   bool WantRun(platform::World& world) const;
 
   bool holding_ = false;
+  double liftedAt_ = -1;  // real seconds of the last lift
   std::vector<Spin> spins_;
   // Stall watch: a held finger whose character stands still has met a deadly
   // block; lifting within its grace turns the death into a knock-back.
