@@ -69,11 +69,6 @@ bool SweepCrossesTop(float lo, float hi, float halfWidth) {
   return false;
 }
 
-struct WallAhead {
-  float z = 0;
-  bool safe = true;
-};
-
 }  // namespace
 
 void Autopilot::Press(platform::World& world) {
@@ -106,8 +101,10 @@ const Autopilot::Spin* Autopilot::SpinOf(const platform::SceneObject* root) cons
 void Autopilot::TrackSpins(platform::World& world, const std::vector<platform::SceneObject*>& patterns) {
   // The game delta of the frame just run: the time between this look and the last.
   const double dt = world.Clock().FrameDelta();
-  std::vector<Spin> seen;
-  seen.reserve(patterns.size());
+  // Rebuilt each look from the course's patterns; the two buffers swap so a
+  // steady run allocates nothing.
+  std::vector<Spin>& seen = spinScratch_;
+  seen.clear();
   for (const platform::SceneObject* root : patterns) {
     const platform::Vec3 up = root->Up();
     Spin now;
@@ -120,10 +117,10 @@ void Autopilot::TrackSpins(platform::World& world, const std::vector<platform::S
     }
     seen.push_back(now);
   }
-  spins_ = std::move(seen);
+  spins_.swap(seen);
 }
 
-bool Autopilot::WantRun(platform::World& world) const {
+bool Autopilot::WantRun(platform::World& world) {
   GameManager& gm = *GameManager::Instance();
   const PlayerControl& pc = *gm.playerControl;
   const platform::SceneObject& character = *pc.Player;
@@ -148,7 +145,8 @@ bool Autopilot::WantRun(platform::World& world) const {
     feverLeft = pc.feverGazeFill->FillAmount() / kFeverDrainPerSecond - kFeverReserve;
   }
 
-  std::vector<WallAhead> walls;
+  std::vector<WallAhead>& walls = wallScratch_;
+  walls.clear();
   for (const platform::SceneObject* pattern : gm.wallList) {
     if (!pattern->ActiveInHierarchy()) continue;
     const platform::Vec3 axis = pattern->Position();

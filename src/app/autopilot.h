@@ -43,15 +43,21 @@ class Autopilot {
     bool known = false;
   };
 
+  struct WallAhead {
+    float z = 0;
+    bool safe = true;  // no deadly block in the lane while the character overlaps it
+  };
+
   void Press(platform::World& world);
   void Lift(platform::World& world);
   void TrackSpins(platform::World& world, const std::vector<platform::SceneObject*>& patterns);
   const Spin* SpinOf(const platform::SceneObject* root) const;
-  bool WantRun(platform::World& world) const;
+  bool WantRun(platform::World& world);
 
   bool holding_ = false;
   double liftedAt_ = -1;  // real seconds of the last lift
-  std::vector<Spin> spins_;
+  std::vector<Spin> spins_, spinScratch_;
+  std::vector<WallAhead> wallScratch_;
   // Stall watch: a held finger whose character stands still has met a deadly
   // block; lifting within its grace turns the death into a knock-back.
   float lastZ_ = 0;
