@@ -1,8 +1,9 @@
 // The autopilot clears every pattern: a course made of nine copies of one
 // pattern (the longest course, stage 30) must reach the stage clear without a
 // death. Copies stand 30 apart and all start their spin together, so the
-// character meets the pattern at nine different phases of its turn, and the
-// fever (where deadly blocks burst) covers only a few of them.
+// character meets the pattern at nine different phases of its turn. The
+// fever gauge is kept from building up, so no deadly block is ever burst in
+// fever: each one has to be waited for.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,14 +25,24 @@ constexpr double kFrame = 1.0 / 60;
 // opposite phase, each waited for half a turn) takes about 130 s.
 constexpr double kTimeLimit = 300;
 
-// Plays with the autopilot until the first clear or death, or until
-// `maxSeconds` of real time have passed.
-void PlayUntilClearOrDeath(GameHarness& h, app::Autopilot& bot, double maxSeconds) {
+// Plays with the autopilot, without fever, until the first clear or death,
+// or until `maxSeconds` of real time have passed. Returns the frames in
+// which the character went backwards: only a knock-back does that (a deadly
+// block met, the finger lifted within its grace).
+int PlayWithoutFever(GameHarness& h, app::Autopilot& bot, double maxSeconds) {
   const double until = h.world.Clock().RealTime() + maxSeconds;
+  int backwards = 0;
+  float lastZ = h.Character().Position().z;
   while (h.world.Clock().RealTime() < until && h.StageEvents("clear").empty() && h.StageEvents("death").empty()) {
+    // The gauge shows (and then fills) only once this build-up passes 3.
+    h.Pc().gazeActiveTime = 0;
     bot.BeforeFrame(h.world);
     h.world.RunFrame(kFrame);
+    const float z = h.Character().Position().z;
+    if (z < lastZ - 0.01f) ++backwards;
+    lastZ = z;
   }
+  return backwards;
 }
 
 struct PatternCase {
@@ -66,7 +77,9 @@ TEST_P(EveryPattern, TheAutopilotClearsACourseOfItWithoutDying) {
   h.Frames(2);
 
   app::Autopilot bot;
-  PlayUntilClearOrDeath(h, bot, kTimeLimit);
+  // A knock-back is a blunder survived, not a pass: the autopilot must time
+  // every wall.
+  EXPECT_EQ(PlayWithoutFever(h, bot, kTimeLimit), 0) << "ran into a deadly block";
   EXPECT_TRUE(h.StageEvents("death").empty()) << "died at z " << h.Character().Position().z;
   EXPECT_EQ(h.StageEvents("clear").size(), 1u) << "no clear in time; the character stands at z "
                                                 << h.Character().Position().z;
