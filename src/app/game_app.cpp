@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/autopilot.h"
 #include "app/game_drawer.h"
 #include "app/input_recorder.h"
 #include "app/input_script.h"
@@ -100,6 +101,8 @@ class StopSignals {
 
 int RunGame(const GameOptions& options) {
   // A bad script stops the program before anything else is read or opened.
+  // Two players on one touch surface would fight over the finger.
+  if (options.bot && !options.scriptPath.empty()) return CannotStart("--bot and --script cannot play together; pick one");
   std::optional<ScriptPlayer> script;
   if (!options.scriptPath.empty()) {
     InputScript parsed = LoadInputScript(options.scriptPath);
@@ -229,12 +232,15 @@ int RunGame(const GameOptions& options) {
   // The longest frame of the start-up (until a second after the game scene
   // is on), measured on the wall clock: the hand-over must not stall a frame.
   StartupFrameWatch watch;
+  std::optional<Autopilot> bot;
+  if (options.bot) bot.emplace();
   for (int64_t i = 0; (frames < 0 || i < frames) && !world.QuitRequested(); ++i) {
     const double seconds = windowLoop ? windowLoop->BeginFrame(world) : frame;
     if (script) {
       for (platform::InputEvent& e : script->TakeFrame(world.Clock().RealTime() + seconds))
         world.GetInput().Queue(std::move(e));
     }
+    if (bot) bot->BeforeFrame(world);
     if (!stopDelivered && stopSignalled.load()) {
       world.GetInput().Queue({platform::InputKind::Quit});
       stopDelivered = true;

@@ -29,6 +29,8 @@ struct GameOptions {
   // Starts the store with exactly the keys a recording's head lists (the
   // --prefs file is emptied first); empty: the store as it is.
   std::string prefsFromRecord;
+  // The autopilot plays (see autopilot.h); refused together with a script.
+  bool bot = false;
   // Screen size handed to the UI canvases; zero: the UI's default. In a
   // window it is the window's size in points.
   ScreenSize screen;

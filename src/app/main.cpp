@@ -24,6 +24,7 @@ int main(int argc, char** argv) {
   cli.add_option("--record", game.recordPath, "Write the run's input, seed, clock and store as a script to replay");
   cli.add_option("--prefs-from-record", game.prefsFromRecord,
                  "Start the store with the keys a --record file lists (a --prefs file is emptied first)");
+  cli.add_flag("--bot", game.bot, "Let the autopilot play (not with --script)");
   std::string size;
   cli.add_option("--size", size, "Window size in points, or the headless screen size in pixels, WxH (default 540x960 in a window, 1080x1920 headless)")
       ->check(CLI::Validator(

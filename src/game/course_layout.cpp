@@ -54,6 +54,9 @@ platform::Routine GameManager::DequeueWall(int w0, int w1, int w2, int w3, int w
   for (int* r : randoms) *r = rng.Range(0, 10);
   wallCount = WallCountFor(Stage);
 
+  const bool forced = forcedGroup >= 0 && forcedPattern >= 0;
+  if (forced) wallType = forcedGroup;
+
   const float startZ = static_cast<float>((9 - wallCount) * 30);
   startFloor->SetPosition(platform::Vec3(0, -2.5f, startZ));
   playerControl->Player->SetPosition(platform::Vec3(0, 0.45f, startZ));
@@ -63,10 +66,15 @@ platform::Routine GameManager::DequeueWall(int w0, int w1, int w2, int w3, int w
   startPos = z;
 
   for (int i = 0; i <= wallCount; ++i) {
-    const std::shared_ptr<PatternQueue> q =
-        isRandom ? WallQueue(randomWall_0, randomWall_1, randomWall_2, randomWall_3, randomWall_4, randomWall_5,
-                             randomWall_6, randomWall_7, randomWall_8, randomWall_9, i, wallType)
-                 : WallQueue(w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, i, wallType);
+    std::shared_ptr<PatternQueue> q;
+    if (forced) {
+      q = oP->PatternParentsList.at(static_cast<size_t>(wallType)).at(static_cast<size_t>(forcedPattern));
+    } else if (isRandom) {
+      q = WallQueue(randomWall_0, randomWall_1, randomWall_2, randomWall_3, randomWall_4, randomWall_5, randomWall_6,
+                    randomWall_7, randomWall_8, randomWall_9, i, wallType);
+    } else {
+      q = WallQueue(w0, w1, w2, w3, w4, w5, w6, w7, w8, w9, i, wallType);
+    }
     platform::SceneObject* copy = q->front();
     q->pop_front();
     copy->GetComponent<PatternRotation>()->queue = q;

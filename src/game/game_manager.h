@@ -122,6 +122,11 @@ class GameManager : public platform::Component, public platform::ClassInstance<G
   std::vector<platform::SceneObject*> wallList;
   int randomWall_0 = 0, randomWall_1 = 0, randomWall_2 = 0, randomWall_3 = 0, randomWall_4 = 0;
   int randomWall_5 = 0, randomWall_6 = 0, randomWall_7 = 0, randomWall_8 = 0, randomWall_9 = 0;
+  // Test hook: with both set (0..6 and 0..9), every course is laid out from
+  // this one pattern at every place, spinning at its group's pace. The random
+  // draws of the layout still happen, so the rest of the game is unchanged.
+  int forcedGroup = -1;
+  int forcedPattern = -1;
 
   // --- Stage flow -------------------------------------------------------------
   void OnCreate() override;

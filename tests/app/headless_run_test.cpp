@@ -80,6 +80,7 @@ TEST_F(HeadlessRun, ScriptedQuitEndsTheRunAfterTheQuitCallIns) {
 
 TEST_F(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
   const fs::path bad = File("bad.txt", "0 down\n\n# fine so far\n1 jump\n");
+  const fs::path good = File("good.txt", "0 down\n");
   const fs::path trace = dir_ / "never.jsonl";
   const struct {
     std::vector<std::string> args;
@@ -91,6 +92,8 @@ TEST_F(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
       // Before the pattern data is read.
       {{"--headless", "--script", bad.string(), "--assets", (dir_ / "nowhere").string()}, "line 4: unknown command"},
       {{"--headless", "--no-such-option"}, "--no-such-option"},
+      // Two players for one finger.
+      {{"--headless", "--bot", "--script", good.string()}, "--bot and --script cannot play together"},
       {{"--headless", "--size", "720by1280"}, "--size"},
       {{"--headless", "--screenshot", (dir_ / "shot.png").string(), "--at", "1"}, "need the window"},
   };

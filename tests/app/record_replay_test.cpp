@@ -68,6 +68,26 @@ TEST_F(RecordReplay, ReplayingARecordingGivesTheSameTrace) {
   EXPECT_EQ(InputPart(ReadAll(again)), InputPart(recorded));
 }
 
+// The autopilot's presses are input like any other: its recorded run plays
+// back through a script to the same game.
+TEST_F(RecordReplay, ARecordedAutopilotRunReplaysToTheSameTrace) {
+  const std::string recording = (dir_ / "bot.txt").string(), traceA = (dir_ / "a.jsonl").string();
+  const std::string traceB = (dir_ / "b.jsonl").string();
+  ASSERT_EQ(Run({"--headless", "--bot", "--seed", "4", "--now", "2026-03-01T12:00:00", "--seconds", "15", "--record",
+                 recording, "--trace", traceA}),
+            0)
+      << Stderr();
+  const std::string recorded = ReadAll(recording);
+  EXPECT_NE(recorded.find(" down"), std::string::npos) << recorded;
+  ASSERT_EQ(Run({"--headless", "--seed", "4", "--now", "2026-03-01T12:00:00", "--prefs-from-record", recording,
+                 "--script", recording, "--trace", traceB}),
+            0)
+      << Stderr();
+  const std::string a = ReadAll(traceA), b = ReadAll(traceB);
+  ASSERT_NE(a.find("\"op\":\"clear\""), std::string::npos) << "the autopilot cleared no stage in 15 s";
+  EXPECT_TRUE(a == b) << "the replay's trace differs";
+}
+
 TEST_F(RecordReplay, RefusesARecordingItCannotUse) {
   const fs::path notRecording = File("moves.txt", "0.5 down\n");
   const struct {

@@ -1,0 +1,258 @@
+#include "app/autopilot.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/game_manager.h"
+#include "platform/animator.h"
+#include "platform/input.h"
+#include "platform/scene_object.h"
+#include "platform/ui_image.h"
+#include "platform/world.h"
+#include "player/player_control.h"
+
+namespace app {
+
+namespace {
+
+constexpr float kDegreesPerRadian = 57.2957795f;
+// The character's capsule before its scale (0.3 running, 0.5 or 1.0 in fever):
+// radius 0.75 across and along the track, 3 tall, centred on its pivot.
+constexpr float kCapsuleRadius = 0.75f;
+constexpr float kCapsuleHalfHeight = 1.5f;
+constexpr float kTrackRadius = 2.5f;
+// A block is 1 deep before its wall's z scale of 0.5, and 1 tall.
+constexpr float kBlockHalfDepth = 0.25f;
+constexpr float kBlockHalfHeight = 0.5f;
+// Slack on top of the exact overlap: the character moves in whole physics
+// steps and the spin advances once a frame, so neither is where a smooth
+// model puts it.
+constexpr float kZSlack = 0.3f;
+constexpr float kAngleSlack = 4.0f;  // degrees
+// Walls further than this ahead cannot matter before the next look.
+constexpr float kLookAhead = 40.0f;
+// The fever gauge drains 0.3 of its length a game second; deadly blocks are
+// planned for again this long before it is empty.
+constexpr float kFeverDrainPerSecond = 0.3f;
+constexpr double kFeverReserve = 0.2;
+// Anything turning faster than this between two looks was re-placed, not spun.
+constexpr double kMaxSpin = 300;  // degrees per game second
+// After a stall lift, the knock-back (0.15 s) plays out before the next press.
+constexpr int kRestFrames = 15;
+// Every lift lasts at least this long (real seconds): a lift may have come
+// just after a deadly block stopped the character, and pressing again inside
+// its 0.1 s grace would be a death.
+constexpr double kShortestLift = 0.12;
+// Taps during the walk: a press every this many frames, lifted at the next.
+constexpr int kThrowEvery = 20;
+
+// Degrees from straight up, turning about +z, of a point at (x, y) from the axis.
+float AngleFromUp(float x, float y) { return std::atan2(-x, y) * kDegreesPerRadian; }
+
+float Wrap180(float degrees) {
+  degrees = std::fmod(degrees + 180.0f, 360.0f);
+  if (degrees < 0) degrees += 360.0f;
+  return degrees - 180.0f;
+}
+
+// Whether an angle sweeping from `lo` to `hi` (degrees, lo <= hi) comes
+// within `halfWidth` of straight up at any point.
+bool SweepCrossesTop(float lo, float hi, float halfWidth) {
+  if (hi - lo >= 360.0f) return true;
+  const float shift = std::floor((lo + 180.0f) / 360.0f) * 360.0f;
+  lo -= shift;
+  hi -= shift;
+  for (int k = -1; k <= 1; ++k) {
+    const float centre = 360.0f * static_cast<float>(k);
+    if (lo <= centre + halfWidth && hi >= centre - halfWidth) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void Autopilot::Press(platform::World& world) {
+  if (holding_ || world.Clock().RealTime() - liftedAt_ < kShortestLift) return;
+  platform::InputEvent e;
+  e.kind = platform::InputKind::PointerDown;
+  e.pointerId = kPointerId;
+  world.GetInput().Queue(std::move(e));
+  holding_ = true;
+  stillFrames_ = 0;
+}
+
+void Autopilot::Lift(platform::World& world) {
+  if (!holding_) return;
+  platform::InputEvent e;
+  e.kind = platform::InputKind::PointerUp;
+  e.pointerId = kPointerId;
+  world.GetInput().Queue(std::move(e));
+  holding_ = false;
+  liftedAt_ = world.Clock().RealTime();
+}
+
+const Autopilot::Spin* Autopilot::SpinOf(const platform::SceneObject* root) const {
+  for (const Spin& s : spins_) {
+    if (s.root == root) return &s;
+  }
+  return nullptr;
+}
+
+void Autopilot::TrackSpins(platform::World& world, const std::vector<platform::SceneObject*>& patterns) {
+  // The game delta of the frame just run: the time between this look and the last.
+  const double dt = world.Clock().FrameDelta();
+  // Rebuilt each look from the course's patterns; the two buffers swap so a
+  // steady run allocates nothing.
+  std::vector<Spin>& seen = spinScratch_;
+  seen.clear();
+  for (const platform::SceneObject* root : patterns) {
+    const platform::Vec3 up = root->Up();
+    Spin now;
+    now.root = root;
+    now.lastAngle = AngleFromUp(up.x, up.y);
+    if (const Spin* before = SpinOf(root); before != nullptr && dt > 0) {
+      const double speed = Wrap180(now.lastAngle - before->lastAngle) / dt;
+      now.known = std::fabs(speed) < kMaxSpin;
+      now.degreesPerSecond = now.known ? speed : 0;
+    }
+    seen.push_back(now);
+  }
+  spins_.swap(seen);
+}
+
+bool Autopilot::WantRun(platform::World& world) {
+  GameManager& gm = *GameManager::Instance();
+  const PlayerControl& pc = *gm.playerControl;
+  const platform::SceneObject& character = *pc.Player;
+  const platform::Vec3 at = character.Position();
+  const float scale = character.LossyScale().x;
+  const double step = world.Clock().PhysicsStep();
+  const float speed = pc.Speed;  // units per physics step
+  if (speed <= 0) return true;
+  const double pace = speed / step;  // units per game second
+  double frameDt = world.Clock().FrameDelta();
+  if (frameDt <= 0) frameDt = 1.0 / 60;
+  // The most one frame can carry the character while held.
+  const float advance = static_cast<float>(std::ceil(frameDt / step - 1e-9)) * speed;
+
+  const float halfWidth = kCapsuleRadius * scale;
+  const float reach = halfWidth + kBlockHalfDepth + kZSlack;
+  const float laneHalf = std::atan2(halfWidth, kTrackRadius) * kDegreesPerRadian;
+
+  // In fever a deadly block bursts with its wall until the gauge runs out.
+  double feverLeft = -1;
+  if (pc.PlayerAni->GetBool("isFeverRun") && pc.feverGazeFill != nullptr) {
+    feverLeft = pc.feverGazeFill->FillAmount() / kFeverDrainPerSecond - kFeverReserve;
+  }
+
+  std::vector<WallAhead>& walls = wallScratch_;
+  walls.clear();
+  for (const platform::SceneObject* pattern : gm.wallList) {
+    if (!pattern->ActiveInHierarchy()) continue;
+    const platform::Vec3 axis = pattern->Position();
+    if (axis.z > at.z + kLookAhead || axis.z + 30.0f < at.z - reach) continue;
+    const float characterTop = at.y - axis.y + kCapsuleHalfHeight * scale;
+    const Spin* spin = SpinOf(pattern);
+    for (size_t w = 1; w < pattern->ChildCount(); ++w) {
+      const platform::SceneObject& wall = *pattern->Child(w);
+      if (!wall.ActiveInHierarchy()) continue;
+      const float z = wall.Position().z;
+      if (z + reach < at.z || z - reach > at.z + kLookAhead) continue;
+      // When the character would overlap the wall if held from now on.
+      const double enter = std::max(0.0, (z - reach - at.z) / pace) - frameDt;
+      const double leave = (z + reach - at.z) / pace + frameDt;
+      WallAhead ahead{z, true};
+      for (size_t b = 0; b < wall.ChildCount() && ahead.safe; ++b) {
+        const platform::SceneObject& block = *wall.Child(b);
+        if (!block.ActiveInHierarchy() || !block.CompareTag("DEATH")) continue;
+        const platform::Vec3 p = block.Position() - axis;
+        const float radius = std::hypot(p.x, p.y);
+        // A burst wall's blocks fly off the ring; those out of reach are no threat.
+        if (std::fabs(block.Position().z - z) > 1.0f || radius < kTrackRadius - 0.5f ||
+            radius - kBlockHalfHeight > characterTop + 0.2f)
+          continue;
+        if (feverLeft > leave) continue;
+        if (spin == nullptr || !spin->known) {
+          ahead.safe = false;
+          break;
+        }
+        const double turn = spin->degreesPerSecond;
+        const float from = AngleFromUp(p.x, p.y);
+        const float a = from + static_cast<float>(turn * enter);
+        const float c = from + static_cast<float>(turn * leave);
+        const float blockHalf =
+            std::atan2(block.LossyScale().x / 2, std::max(radius - kBlockHalfHeight, 1.0f)) * kDegreesPerRadian;
+        const float width = blockHalf + laneHalf + kAngleSlack + static_cast<float>(std::fabs(turn) * frameDt);
+        if (SweepCrossesTop(std::min(a, c), std::max(a, c), width)) ahead.safe = false;
+      }
+      walls.push_back(ahead);
+    }
+  }
+  if (walls.empty()) return true;
+  std::sort(walls.begin(), walls.end(), [](const WallAhead& l, const WallAhead& r) { return l.z < r.z; });
+
+  // Far enough from the next wall to run one more frame and still stop short of it.
+  if (walls.front().z - reach - at.z > advance + 0.05f) return true;
+  // Otherwise the whole chain of walls too close to stop between must be clear.
+  float previous = walls.front().z;
+  for (const WallAhead& w : walls) {
+    if (w.z - previous > 2 * reach + advance + 0.1f) break;
+    if (!w.safe) return false;
+    previous = w.z;
+  }
+  return true;
+}
+
+void Autopilot::BeforeFrame(platform::World& world) {
+  GameManager* gm = GameManager::Instance();
+  if (gm == nullptr || gm->playerControl == nullptr) return;
+  TrackSpins(world, gm->wallList);
+  const PlayerControl& pc = *gm->playerControl;
+  const platform::SceneObject& character = *pc.Player;
+  const float z = character.Position().z;
+  const bool moved = z != lastZ_;
+  lastZ_ = z;
+
+  // Dead, or the overlay of a death: nothing to do until the course is back.
+  if (!character.ActiveInHierarchy() || pc.PlayerAni->GetBool("isDeath") ||
+      (gm->gameoverPanel != nullptr && gm->gameoverPanel->ActiveInHierarchy())) {
+    Lift(world);
+    walkFrames_ = 0;
+    return;
+  }
+
+  // The ending walk: the character walks on by itself; taps throw the ball
+  // until it reaches the end line.
+  if (pc.PlayerAni->GetBool("isWalk")) {
+    if (holding_) {
+      Lift(world);
+    } else if (gm->endLine != nullptr && gm->endLine->ActiveInHierarchy() && walkFrames_ % kThrowEvery == 0) {
+      Press(world);
+    }
+    ++walkFrames_;
+    return;
+  }
+  walkFrames_ = 0;
+
+  if (restFrames_ > 0) {
+    --restFrames_;
+    return;
+  }
+  // Held, yet standing still for two looks: it ran into a deadly block, and
+  // lifting now, inside the grace, takes a knock-back instead of a death.
+  stillFrames_ = holding_ && !moved && pc.Speed > 0 ? stillFrames_ + 1 : 0;
+  if (stillFrames_ >= 2) {
+    Lift(world);
+    restFrames_ = kRestFrames;
+    stillFrames_ = 0;
+    return;
+  }
+
+  if (WantRun(world)) {
+    Press(world);
+  } else {
+    Lift(world);
+  }
+}
+
+}  // namespace app
