@@ -43,7 +43,7 @@ void Uniform3(GLint location, const Vec3& v) { glUniform3f(location, v.x, v.y, v
 SceneRenderer::~SceneRenderer() { Release(); }
 
 void SceneRenderer::Release() {
-  for (GLuint* program : {&skyProgram_, &meshProgram_, &spriteProgram_}) {
+  for (GLuint* program : {&skyProgram_, &meshProgram_, &waterProgram_, &spriteProgram_}) {
     if (*program) glDeleteProgram(*program);
     *program = 0;
   }
@@ -68,6 +68,10 @@ bool SceneRenderer::Init(std::string& error) {
   skyProgram_ = BuildProgram("sky", kSkyVertexShader, lighting + kSkyFragmentShader, error);
   if (skyProgram_) meshProgram_ = BuildProgram("mesh", lighting + kMeshVertexShader, lighting + kMeshFragmentShader, error);
   if (meshProgram_) {
+    waterProgram_ = BuildProgram("water", lighting + kMeshVertexShader,
+                                 "#define WATER 1\n" + lighting + kMeshFragmentShader, error);
+  }
+  if (waterProgram_) {
     spriteProgram_ = BuildProgram("sprite", lighting + kSpriteVertexShader, lighting + kSpriteFragmentShader, error);
   }
   if (!spriteProgram_) {
@@ -89,6 +93,7 @@ bool SceneRenderer::Init(std::string& error) {
   };
   lookUp(skyProgram_, skyUniforms_);
   lookUp(meshProgram_, meshUniforms_);
+  lookUp(waterProgram_, waterUniforms_);
   lookUp(spriteProgram_, spriteUniforms_);
 
   glGenVertexArrays(1, &emptyVao_);
@@ -195,10 +200,10 @@ void SceneRenderer::SortInstances(const RenderList& list, const Vec3& eye) {
   for (const MeshInstance& m : list.meshes) {
     const Vec3 d = Vec3(m.model[3]) - eye;
     const float distance = glm::dot(d, d);
-    if (m.color.a >= 1.0f) {
-      opaque_.emplace_back(distance, &m);
-    } else if (m.waves) {
+    if (m.waves) {
       water_.emplace_back(distance, &m);
+    } else if (m.color.a >= 1.0f) {
+      opaque_.emplace_back(distance, &m);
     } else {
       translucent_.emplace_back(distance, &m);
     }
@@ -272,7 +277,6 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
 
-  glUseProgram(meshProgram_);
   DrawMeshRange(MeshRange::Translucent);
   DrawSprites(list, camera, viewProj);
 
@@ -283,6 +287,9 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
 }
 
 void SceneRenderer::PrepareMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds) {
+  glUseProgram(waterProgram_);
+  SetSceneUniforms(waterUniforms_, camera, viewProj);
+  glUniform1f(waterUniforms_.time, seconds);
   glUseProgram(meshProgram_);
   SetSceneUniforms(meshUniforms_, camera, viewProj);
   glUniform1f(meshUniforms_.time, seconds);
@@ -301,10 +308,12 @@ void SceneRenderer::PrepareMeshes(const CameraPose& camera, const Mat4& viewProj
 }
 
 void SceneRenderer::DrawMeshRange(MeshRange range) {
-  // Opaque: depth written. The sea blends over what is under it yet writes
+  // Opaque: depth written. The sea (every instance with waves, however
+  // translucent) blends over what is under it yet writes
   // depth, so the sky is not shaded beneath it; whatever translucent lies
   // under the water stays hidden there. The other translucent ones test
   // against depth but do not write it, so they never hide each other.
+  glUseProgram(range == MeshRange::Water ? waterProgram_ : meshProgram_);
   if (range == MeshRange::Opaque) {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);

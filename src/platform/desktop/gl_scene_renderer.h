@@ -5,7 +5,7 @@
 // Needs a current GL 3.3 core or GLES 3.0 context for its whole life (Init,
 // Draw and the destructor). The number of draw calls does not grow with the
 // scene: every mesh kind is one instanced draw for its opaque instances, one
-// for its translucent sea and one for its other translucent ones, and shadows
+// for its sea and one for its other translucent ones, and shadows
 // and billboards share one more. Order: opaque meshes near to far, the sea,
 // the sky behind all of them, other translucent meshes far to near, blob
 // shadows, billboards. At most 17 draw calls a frame.
@@ -71,7 +71,7 @@ class SceneRenderer {
   void SortInstances(const RenderList& list, const Vec3& eye);
   // Which part of each kind's instances a draw covers.
   enum class MeshRange { Opaque, Water, Translucent };
-  // Uploads this frame's instances and leaves the mesh program in use.
+  // Uploads this frame's instances and sets the mesh programs' uniforms.
   void PrepareMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds);
   void DrawMeshRange(MeshRange range);
   void DrawSprites(const RenderList& list, const CameraPose& camera, const Mat4& viewProj);
@@ -79,15 +79,15 @@ class SceneRenderer {
   void PointInstanceAttributes(size_t firstInstance) const;
   void Release();
 
-  GLuint skyProgram_ = 0, meshProgram_ = 0, spriteProgram_ = 0;
-  Uniforms skyUniforms_, meshUniforms_, spriteUniforms_;
+  GLuint skyProgram_ = 0, meshProgram_ = 0, waterProgram_ = 0, spriteProgram_ = 0;
+  Uniforms skyUniforms_, meshUniforms_, waterUniforms_, spriteUniforms_;
   GLuint emptyVao_ = 0;  // the sky needs a bound vertex array and reads none
   std::array<MeshBuffers, kMeshKinds> meshes_{};
   GLuint spriteVao_ = 0, spriteCorners_ = 0, spriteInstances_ = 0;
   size_t spriteCapacity_ = 0;
 
   // Per kind, this frame's instances: the opaque ones near to far, then the
-  // translucent sea and then the other translucent ones, each far to near.
+  // sea and then the other translucent ones, each far to near.
   // Kept between frames to reuse their storage.
   std::array<std::vector<InstanceData>, kMeshKinds> instances_;
   std::array<size_t, kMeshKinds> opaqueEnd_{};
