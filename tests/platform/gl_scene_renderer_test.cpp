@@ -123,6 +123,35 @@ TEST_F(SceneRendererTest, TranslucentInstancesBlendOverOpaqueOnesWhateverTheList
   EXPECT_GT(p.b, 90) << "the blue glass tints it";
 }
 
+TEST_F(SceneRendererTest, TranslucentBodiesInFrontOfTheSkyAreNotPaintedOver) {
+  RenderList list;
+  list.meshes.push_back(Box(Vec3(0, 0, 4), Vec3(1), Color(1.0f, 0.1f, 0.1f, 0.6f)));
+  Draw(list);
+  const Rgb p = Centre();
+  EXPECT_GT(p.r, p.b) << "red glass over the blue sky";
+}
+
+// The sea is translucent; where nothing lies under it, what it blends over
+// must not depend on what the previous frame left in the framebuffer.
+TEST_F(SceneRendererTest, TheSeaOverNothingLooksTheSameWhateverCameBefore) {
+  camera.position = Vec3(0, 2, 0);
+  camera.rotation = LookRotation(Vec3(0, -0.4f, 1));
+  RenderList sea;
+  MeshInstance water;
+  water.mesh = MeshKind::Plane;
+  water.model = glm::scale(glm::translate(Mat4(1.0f), Vec3(0, -1, 50)), Vec3(200, 1, 200));
+  water.color = Color(0.1f, 0.45f, 0.8f, 0.85f);
+  water.waves = true;
+  sea.meshes.push_back(water);
+  Draw(sea);
+  const std::vector<uint8_t> fresh = pixels;
+  RenderList wall;
+  wall.meshes.push_back(Box(Vec3(0, 0, 3), Vec3(20), Color(1.0f, 0.0f, 0.0f)));
+  Draw(wall);
+  Draw(sea);
+  EXPECT_EQ(pixels, fresh);
+}
+
 TEST_F(SceneRendererTest, SpritesShadowTheFloorAndBillboardsFaceTheCamera) {
   RenderList list;
   list.meshes.push_back(Box(Vec3(0, -1.5f, 6), Vec3(6, 1, 6), Color(0.9f, 0.9f, 0.9f)));
