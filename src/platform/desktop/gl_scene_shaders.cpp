@@ -8,6 +8,12 @@ uniform vec3 uSunDir;        // towards the sun, unit length
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform float uFogDistance;  // fog is ~63% at this distance
+// x^24 by squaring: a handful of multiplies where pow() costs a log and an exp.
+float Pow24(float x) {
+  float x2 = x * x;
+  float x8 = x2 * x2 * x2 * x2;
+  return x8 * x8 * x8;
+}
 vec3 Fog(vec3 colour, vec3 world) {
   float d = length(world - uCameraPos) / uFogDistance;
   return mix(colour, uHorizon, 1.0 - exp(-d * d));
@@ -38,11 +44,8 @@ void main() {
   // Deepest blue straight up; the lower sky stays pale for longer, as on a clear day.
   float up = clamp(ray.y, 0.0, 1.0);
   vec3 colour = mix(uHorizon, uZenith, pow(up, 0.6));
-  // A soft glow around the sun: the 24th power by squaring, cheaper than pow().
-  float s = max(dot(ray, uSunDir), 0.0);
-  float s2 = s * s;
-  float s8 = s2 * s2 * s2 * s2;
-  colour += vec3(1.0, 0.95, 0.8) * 0.25 * (s8 * s8 * s8);
+  // A soft glow around the sun.
+  colour += vec3(1.0, 0.95, 0.8) * 0.25 * Pow24(max(dot(ray, uSunDir), 0.0));
   fragColor = vec4(colour, 1.0);
 }
 )";
@@ -151,11 +154,8 @@ void main() {
   }
   vec3 colour = Lit(base, n);
   vec3 h = normalize(uSunDir + normalize(uCameraPos - vWorld));
-  // A soft highlight: the 24th power by squaring, cheaper than pow().
-  float spec = max(dot(n, h), 0.0);
-  float s2 = spec * spec;
-  float s8 = s2 * s2 * s2 * s2;
-  colour += vec3(0.12) * (s8 * s8 * s8);
+  // A soft highlight.
+  colour += vec3(0.12) * Pow24(max(dot(n, h), 0.0));
   fragColor = vec4(Fog(colour, vWorld), vColor.a);
 }
 #endif

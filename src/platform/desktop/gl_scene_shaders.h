@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Uniforms and the fog function of the lit passes; goes before each source
-// below except the sky's vertex shader.
+// Uniforms and the helpers (fog, Pow24) of the lit passes; goes before each
+// source below except the sky's vertex shader.
 extern const char* const kSceneLightingGlsl;
 
 // Sky: a full-screen triangle from gl_VertexID; the colour follows the
