@@ -9,12 +9,12 @@ constexpr float kPi = 3.14159265358979f;
 // Around the cylinder; 32 keeps the track tube smooth at phone sizes.
 constexpr int kAround = 32;
 // Spheres and capsules are small on screen (the figure's limbs, a ball, the
-// sharks) and many: 20 around and 6 rings per half look as round there at a
-// quarter of the vertices, which the software renderer shades on the CPU.
+// sharks) and many: 16 around and 5 rings per half look as round there at a
+// sixth of the vertices, which the software renderer shades on the CPU.
 // Both divide the circle so the poles, the equator and the four sides are
 // vertices and the documented extents hold exactly.
-constexpr int kRoundAround = 20;
-constexpr int kHalfRings = 6;
+constexpr int kRoundAround = 16;
+constexpr int kHalfRings = 5;
 
 void Vertex(UnitMeshData& m, Vec3 p, Vec3 n) {
   m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
