@@ -10,7 +10,7 @@ constexpr float kPi = 3.14159265358979f;
 constexpr int kAround = 32;
 // Spheres and capsules are small on screen (the figure's limbs, a ball, the
 // sharks) and many: 16 around and 5 rings per half look as round there at a
-// sixth of the vertices, which the software renderer shades on the CPU.
+// fifth of the vertices, which the software renderer shades on the CPU.
 // Both divide the circle so the poles, the equator and the four sides are
 // vertices and the documented extents hold exactly.
 constexpr int kRoundAround = 16;
