@@ -74,7 +74,15 @@ void DrawFrames(benchmark::State& state, bool finish) {
     platform::GatherRenderList(game.world, list);
     renderer.Draw(list, game.brain->Pose(), gl->Width(), gl->Height(), seconds);
     seconds += 1.0 / 60;
-    if (finish) glFinish();
+    if (finish) {
+      glFinish();
+    } else {
+      // Drained off the clock: otherwise the next frame's calls queue behind
+      // this one's rasterising, and the figure would be the rasteriser's.
+      state.PauseTiming();
+      glFinish();
+      state.ResumeTiming();
+    }
   }
   // Drain what is queued so the next benchmark starts clean.
   glFinish();
