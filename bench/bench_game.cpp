@@ -10,45 +10,15 @@
 #include <memory>
 #include <new>
 
-#include "app/platform_setup.h"
-#include "content/game_scene.h"
-#include "content/pattern_data.h"
-#include "content/pattern_templates.h"
 #include "game/game_manager.h"
-#include "platform/startup_hooks.h"
-#include "platform/world.h"
 #include "player/player_control.h"
 #include "support/allocation_counter.h"
+#include "support/game_fixture.h"
 
 namespace {
 
-const content::PatternSet& Patterns() {
-  static const content::PatternSetLoadResult loaded = content::LoadPatternSet(BURSTRUN_ASSETS "/patterns");
-  if (!loaded.Ok()) {
-    std::fprintf(stderr, "%s\n", loaded.error.c_str());
-    std::abort();
-  }
-  return loaded.set;
-}
-
-// One headless run of the game on a fresh world, at a chosen stage.
-struct Game {
-  platform::World world;
-  content::GameScene scene;
-
-  explicit Game(int stage, uint64_t seed = 1) : world(seed) {
-    world.Prefs().SetInt("stage", stage);
-    app::PlatformOptions options;
-    options.headless = true;
-    app::InstallPlatform(world, options);
-    platform::RunStartupHooks(world);
-    content::GameSceneOptions sceneOptions;
-    sceneOptions.patterns = std::make_shared<content::PatternTemplates>(content::MakePatternTemplates(Patterns()));
-    sceneOptions.playMusic = false;
-    scene = content::BuildGameScene(world, sceneOptions);
-  }
-  void Press() { world.GetInput().Queue({platform::InputKind::PointerDown, 0}); }
-};
+using benchsupport::Game;
+using benchsupport::Patterns;
 
 void BM_MakeGameScene(benchmark::State& state) {
   Patterns();

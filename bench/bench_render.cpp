@@ -11,51 +11,24 @@
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
-#include <cstdio>
-#include <cstdlib>
-#include <memory>
 #include <string>
 
-#include "app/platform_setup.h"
-#include "content/game_scene.h"
-#include "content/pattern_data.h"
-#include "content/pattern_templates.h"
 #include "platform/camera_brain.h"
 #include "platform/desktop/gl_scene_renderer.h"
 #include "platform/render_list.h"
 #include "platform/scene_object.h"
-#include "platform/startup_hooks.h"
 #include "platform/world.h"
+#include "support/game_fixture.h"
 #include "support/offscreen_gl.h"
 
 namespace {
 
-const content::PatternSet& Patterns() {
-  static const content::PatternSetLoadResult loaded = content::LoadPatternSet(BURSTRUN_ASSETS "/patterns");
-  if (!loaded.Ok()) {
-    std::fprintf(stderr, "%s\n", loaded.error.c_str());
-    std::abort();
-  }
-  return loaded.set;
-}
-
 // The game on stage 30, run past its start-up so the course is laid out and
 // the start screen's camera is live.
-struct Game {
-  platform::World world;
-  content::GameScene scene;
+struct Game : benchsupport::Game {
   const platform::CameraBrain* brain = nullptr;
 
-  explicit Game(uint64_t seed) : world(seed) {
-    world.Prefs().SetInt("stage", 30);
-    app::PlatformOptions options;
-    options.headless = true;
-    app::InstallPlatform(world, options);
-    platform::RunStartupHooks(world);
-    content::GameSceneOptions sceneOptions;
-    sceneOptions.patterns = std::make_shared<content::PatternTemplates>(content::MakePatternTemplates(Patterns()));
-    sceneOptions.playMusic = false;
-    scene = content::BuildGameScene(world, sceneOptions);
+  explicit Game(uint64_t seed) : benchsupport::Game(30, seed) {
     world.RunFrames(120);
     brain = world.Find("MainCamera")->GetComponent<platform::CameraBrain>();
   }
@@ -101,7 +74,15 @@ void DrawFrames(benchmark::State& state, bool finish) {
     platform::GatherRenderList(game.world, list);
     renderer.Draw(list, game.brain->Pose(), gl->Width(), gl->Height(), seconds);
     seconds += 1.0 / 60;
-    if (finish) glFinish();
+    if (finish) {
+      glFinish();
+    } else {
+      // Drained off the clock: otherwise the next frame's calls queue behind
+      // this one's rasterising, and the figure would be the rasteriser's.
+      state.PauseTiming();
+      glFinish();
+      state.ResumeTiming();
+    }
   }
   // Drain what is queued so the next benchmark starts clean.
   glFinish();

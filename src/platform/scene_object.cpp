@@ -68,8 +68,13 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
     auto& siblings = parent_->children_;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), this), siblings.end());
   }
+  if (!parent_) world_->RemoveRoot(*this);
   parent_ = parent;
-  if (parent_) parent_->children_.push_back(this);
+  if (parent_) {
+    parent_->children_.push_back(this);
+  } else {
+    world_->AddRoot(*this);
+  }
   if (keepWorld) {
     if (parent_) {
       const Vec3 ps = parent_->LossyScale();

@@ -12,6 +12,7 @@ World::~World() {
   // the services they use are still there.
   routines_.DestroyAll();
   tweens_.Clear();
+  roots_.clear();
   objects_.clear();
 }
 
@@ -29,6 +30,8 @@ SceneObject& World::CreateObject(std::string_view name, SceneObject* parent) {
   if (parent) {
     o.parent_ = parent;
     parent->children_.push_back(&o);
+  } else {
+    roots_.push_back(&o);
   }
   o.UpdateActiveInHierarchy(parent ? parent->activeInHierarchy_ : true);
   return o;
@@ -78,9 +81,23 @@ SceneObject* World::Find(std::string_view name) const {
 }
 
 void World::Roots(std::vector<SceneObject*>& out) const {
-  for (const auto& o : objects_) {
-    if (!o->parent_ && !o->destroyed_) out.push_back(o.get());
+  for (SceneObject* o : roots_) {
+    if (!o->destroyed_) out.push_back(o);
   }
+}
+
+void World::AddRoot(SceneObject& object) {
+  // Slots are creation order, so a sorted insert keeps Roots() in that order
+  // for an object that left its parent long after it was made.
+  const auto at = std::lower_bound(roots_.begin(), roots_.end(), object.slot_,
+                                   [](const SceneObject* o, uint32_t slot) { return o->slot_ < slot; });
+  if (at == roots_.end() || *at != &object) roots_.insert(at, &object);
+}
+
+void World::RemoveRoot(SceneObject& object) {
+  const auto at = std::lower_bound(roots_.begin(), roots_.end(), object.slot_,
+                                   [](const SceneObject* o, uint32_t slot) { return o->slot_ < slot; });
+  if (at != roots_.end() && *at == &object) roots_.erase(at);
 }
 
 // --- Component bookkeeping -----------------------------------------------------------
@@ -415,6 +432,8 @@ void World::DestroyNow(SceneObject& object) {
 }
 
 void World::FreeObject(SceneObject& object) {
+  // Before the slots below it shift: the root lookup searches by slot.
+  if (!object.parent_) RemoveRoot(object);
   const uint32_t slot = object.slot_;
   // Keep creation order for the rest: shift instead of swapping the last one in,
   // so that iteration order (and so every trace) stays independent of frees.

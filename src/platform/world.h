@@ -152,6 +152,9 @@ class World {
   void FreeObject(SceneObject& object);
   void FinishConstruction();
   void SwitchSceneIfDue();
+  // Keep roots_ in step with parent_ changes (creation, re-parenting, frees).
+  void AddRoot(SceneObject& object);
+  void RemoveRoot(SceneObject& object);
 
   Time time_;
   Random random_;
@@ -168,6 +171,10 @@ class World {
   // (each collider when shown), and a dynamic_cast per service is slow.
   mutable std::vector<std::pair<const void*, WorldService*>> serviceCache_;
   std::vector<std::unique_ptr<SceneObject>> objects_;
+  // The objects without a parent, in creation order (by slot). Renderers ask
+  // for the roots every frame and a course holds tens of thousands of
+  // objects, nearly all of them children, so scanning objects_ would dominate.
+  std::vector<SceneObject*> roots_;
   std::vector<Component*> lists_[kListCount];
   bool listDirty_[kListCount] = {};
   std::vector<SceneObject*> destroyObjects_;

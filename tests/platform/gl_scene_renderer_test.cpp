@@ -31,6 +31,16 @@ MeshInstance Box(Vec3 at, Vec3 size, Color color, bool striped = false) {
   return m;
 }
 
+// The game's translucent, waving sea.
+MeshInstance Sea(Vec3 at, Vec3 size) {
+  MeshInstance m;
+  m.mesh = MeshKind::Plane;
+  m.model = glm::scale(glm::translate(Mat4(1.0f), at), size);
+  m.color = Color(0.1f, 0.45f, 0.8f, 0.85f);
+  m.waves = true;
+  return m;
+}
+
 // A phone-shaped framebuffer; the camera stands at the origin looking along +z.
 class SceneRendererTest : public ::testing::Test {
  protected:
@@ -123,6 +133,30 @@ TEST_F(SceneRendererTest, TranslucentInstancesBlendOverOpaqueOnesWhateverTheList
   EXPECT_GT(p.b, 90) << "the blue glass tints it";
 }
 
+TEST_F(SceneRendererTest, TranslucentBodiesInFrontOfTheSkyAreNotPaintedOver) {
+  RenderList list;
+  list.meshes.push_back(Box(Vec3(0, 0, 4), Vec3(1), Color(1.0f, 0.1f, 0.1f, 0.6f)));
+  Draw(list);
+  const Rgb p = Centre();
+  EXPECT_GT(p.r, p.b) << "red glass over the blue sky";
+}
+
+// The sea is translucent; where nothing lies under it, what it blends over
+// must not depend on what the previous frame left in the framebuffer.
+TEST_F(SceneRendererTest, TheSeaOverNothingLooksTheSameWhateverCameBefore) {
+  camera.position = Vec3(0, 2, 0);
+  camera.rotation = LookRotation(Vec3(0, -0.4f, 1));
+  RenderList sea;
+  sea.meshes.push_back(Sea(Vec3(0, -1, 50), Vec3(200, 1, 200)));
+  Draw(sea);
+  const std::vector<uint8_t> fresh = pixels;
+  RenderList wall;
+  wall.meshes.push_back(Box(Vec3(0, 0, 3), Vec3(20), Color(1.0f, 0.0f, 0.0f)));
+  Draw(wall);
+  Draw(sea);
+  EXPECT_EQ(pixels, fresh);
+}
+
 TEST_F(SceneRendererTest, SpritesShadowTheFloorAndBillboardsFaceTheCamera) {
   RenderList list;
   list.meshes.push_back(Box(Vec3(0, -1.5f, 6), Vec3(6, 1, 6), Color(0.9f, 0.9f, 0.9f)));
@@ -150,12 +184,7 @@ TEST_F(SceneRendererTest, DrawCallsDoNotGrowWithTheNumberOfInstances) {
       list.meshes.push_back(Box(Vec3(static_cast<float>(i % 10) - 5, -1, 5 + static_cast<float>(i / 10)),
                                 Vec3(0.8f), Color(0.9f, 0.9f, 0.9f), i % 3 == 0));
     }
-    MeshInstance sea;
-    sea.mesh = MeshKind::Plane;
-    sea.model = glm::scale(glm::translate(Mat4(1.0f), Vec3(0, -4.5f, 100)), Vec3(200, 1, 400));
-    sea.color = Color(0.1f, 0.45f, 0.8f, 0.85f);
-    sea.waves = true;
-    list.meshes.push_back(sea);
+    list.meshes.push_back(Sea(Vec3(0, -4.5f, 100), Vec3(200, 1, 400)));
     return list;
   };
   Draw(course(10));
@@ -169,12 +198,7 @@ TEST_F(SceneRendererTest, TheSeaMovesWithGameTime) {
   camera.position = Vec3(0, 2, 0);
   camera.rotation = LookRotation(Vec3(0, -0.4f, 1));
   RenderList list;
-  MeshInstance sea;
-  sea.mesh = MeshKind::Plane;
-  sea.model = glm::scale(glm::translate(Mat4(1.0f), Vec3(0, -1, 50)), Vec3(200, 1, 200));
-  sea.color = Color(0.1f, 0.45f, 0.8f, 0.85f);
-  sea.waves = true;
-  list.meshes.push_back(sea);
+  list.meshes.push_back(Sea(Vec3(0, -1, 50), Vec3(200, 1, 200)));
   Draw(list, 1.0);
   const std::vector<uint8_t> earlier = pixels;
   Draw(list, 1.0);

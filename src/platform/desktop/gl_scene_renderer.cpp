@@ -43,7 +43,7 @@ void Uniform3(GLint location, const Vec3& v) { glUniform3f(location, v.x, v.y, v
 SceneRenderer::~SceneRenderer() { Release(); }
 
 void SceneRenderer::Release() {
-  for (GLuint* program : {&skyProgram_, &meshProgram_, &spriteProgram_}) {
+  for (GLuint* program : {&skyProgram_, &meshProgram_, &waterProgram_, &spriteProgram_}) {
     if (*program) glDeleteProgram(*program);
     *program = 0;
   }
@@ -68,6 +68,10 @@ bool SceneRenderer::Init(std::string& error) {
   skyProgram_ = BuildProgram("sky", kSkyVertexShader, lighting + kSkyFragmentShader, error);
   if (skyProgram_) meshProgram_ = BuildProgram("mesh", lighting + kMeshVertexShader, lighting + kMeshFragmentShader, error);
   if (meshProgram_) {
+    waterProgram_ = BuildProgram("water", lighting + kMeshVertexShader,
+                                 "#define WATER 1\n" + lighting + kMeshFragmentShader, error);
+  }
+  if (waterProgram_) {
     spriteProgram_ = BuildProgram("sprite", lighting + kSpriteVertexShader, lighting + kSpriteFragmentShader, error);
   }
   if (!spriteProgram_) {
@@ -89,6 +93,7 @@ bool SceneRenderer::Init(std::string& error) {
   };
   lookUp(skyProgram_, skyUniforms_);
   lookUp(meshProgram_, meshUniforms_);
+  lookUp(waterProgram_, waterUniforms_);
   lookUp(spriteProgram_, spriteUniforms_);
 
   glGenVertexArrays(1, &emptyVao_);
@@ -179,6 +184,8 @@ Mat4 SceneRenderer::ViewProjection(const CameraPose& camera, float aspect) {
 
 void SceneRenderer::SortInstances(const RenderList& list, const Vec3& eye) {
   for (auto& v : instances_) v.clear();
+  opaque_.clear();
+  water_.clear();
   translucent_.clear();
   const auto append = [this](const MeshInstance& m) {
     InstanceData d;
@@ -191,19 +198,28 @@ void SceneRenderer::SortInstances(const RenderList& list, const Vec3& eye) {
     instances_[KindIndex(m.mesh)].push_back(d);
   };
   for (const MeshInstance& m : list.meshes) {
-    if (m.color.a < 1.0f) {
-      const Vec3 centre(m.model[3]);
-      const Vec3 d = centre - eye;
-      translucent_.emplace_back(glm::dot(d, d), &m);
+    const Vec3 d = Vec3(m.model[3]) - eye;
+    const float distance = glm::dot(d, d);
+    if (m.waves) {
+      water_.emplace_back(distance, &m);
+    } else if (m.color.a >= 1.0f) {
+      opaque_.emplace_back(distance, &m);
     } else {
-      append(m);
+      translucent_.emplace_back(distance, &m);
     }
   }
-  for (size_t k = 0; k < kMeshKinds; ++k) opaqueCount_[k] = instances_[k].size();
-  // Far to near, so each translucent surface blends over what lies behind it
+  // Opaque near to far: the software rasteriser skips shading a fragment that
+  // fails the depth test, so what is drawn first hides the rest for free.
+  std::stable_sort(opaque_.begin(), opaque_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  // Translucent far to near, so each surface blends over what lies behind it
   // (exact between instances of one kind; kinds are drawn one after another).
-  std::stable_sort(translucent_.begin(), translucent_.end(),
-                   [](const auto& a, const auto& b) { return a.first > b.first; });
+  const auto farFirst = [](const auto& a, const auto& b) { return a.first > b.first; };
+  std::stable_sort(water_.begin(), water_.end(), farFirst);
+  std::stable_sort(translucent_.begin(), translucent_.end(), farFirst);
+  for (const auto& [distance, m] : opaque_) append(*m);
+  for (size_t k = 0; k < kMeshKinds; ++k) opaqueEnd_[k] = instances_[k].size();
+  for (const auto& [distance, m] : water_) append(*m);
+  for (size_t k = 0; k < kMeshKinds; ++k) waterEnd_[k] = instances_[k].size();
   for (const auto& [distance, m] : translucent_) append(*m);
 }
 
@@ -223,19 +239,12 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   const Mat4 viewProj = ViewProjection(camera, static_cast<float>(pixelWidth) / static_cast<float>(pixelHeight));
 
   glViewport(0, 0, pixelWidth, pixelHeight);
-  glDisable(GL_CULL_FACE);
   glDisable(GL_BLEND);
   glDepthMask(GL_TRUE);
-  glClear(GL_DEPTH_BUFFER_BIT);
-
-  // The sky covers every pixel, so the colour buffer needs no clear.
-  glDisable(GL_DEPTH_TEST);
-  glUseProgram(skyProgram_);
-  SetSceneUniforms(skyUniforms_, camera, viewProj);
-  glUniformMatrix4fv(skyUniforms_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
-  glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
-  ++drawCalls_;
+  // The sea blends over this where nothing opaque lies under it: the sky's
+  // colour at and below the horizon, which the sky pass then never shades.
+  glClearColor(kHorizon.x, kHorizon.y, kHorizon.z, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
   glEnable(GL_DEPTH_TEST);
   glDepthFunc(GL_LESS);
@@ -248,7 +257,27 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   SortInstances(list, camera.position);
   // Game time wraps at an hour so float precision in the shader stays fine;
   // the jump is a single frame in a session that long.
-  DrawMeshes(camera, viewProj, static_cast<float>(std::fmod(seconds, 3600.0)));
+  const float wrapped = static_cast<float>(std::fmod(seconds, 3600.0));
+  PrepareMeshes(camera, viewProj, wrapped);
+  DrawMeshRange(MeshRange::Opaque);
+  DrawMeshRange(MeshRange::Water);
+
+  // The sky last of the solid things, at the far plane: only pixels that
+  // nothing above has covered pass the depth test and run its shader.
+  glDisable(GL_CULL_FACE);
+  glDisable(GL_BLEND);
+  glDepthMask(GL_FALSE);
+  glDepthFunc(GL_LEQUAL);
+  glUseProgram(skyProgram_);
+  SetSceneUniforms(skyUniforms_, camera, viewProj);
+  glUniformMatrix4fv(skyUniforms_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
+  glBindVertexArray(emptyVao_);
+  glDrawArrays(GL_TRIANGLES, 0, 3);
+  ++drawCalls_;
+  glDepthFunc(GL_LESS);
+  glEnable(GL_CULL_FACE);
+
+  DrawMeshRange(MeshRange::Translucent);
   DrawSprites(list, camera, viewProj);
 
   glBindVertexArray(0);
@@ -257,7 +286,10 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   glDisable(GL_CULL_FACE);
 }
 
-void SceneRenderer::DrawMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds) {
+void SceneRenderer::PrepareMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds) {
+  glUseProgram(waterProgram_);
+  SetSceneUniforms(waterUniforms_, camera, viewProj);
+  glUniform1f(waterUniforms_.time, seconds);
   glUseProgram(meshProgram_);
   SetSceneUniforms(meshUniforms_, camera, viewProj);
   glUniform1f(meshUniforms_.time, seconds);
@@ -265,36 +297,43 @@ void SceneRenderer::DrawMeshes(const CameraPose& camera, const Mat4& viewProj, f
   for (size_t k = 0; k < kMeshKinds; ++k) {
     MeshBuffers& m = meshes_[k];
     const std::vector<InstanceData>& data = instances_[k];
-    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
     if (data.empty()) continue;
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
     // Fresh storage every frame (orphaning): the driver may still be drawing
     // the last frame from the old one, and writing into it would wait.
     m.capacity = std::max(data.size(), m.capacity);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m.capacity * sizeof(InstanceData)), nullptr, GL_STREAM_DRAW);
     glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(data.size() * sizeof(InstanceData)), data.data());
   }
+}
 
-  // Opaque first with depth writes; then the translucent ones test against
-  // that depth but do not write it, so a translucent sea never hides what is
-  // under its surface drawn later in the same pass.
-  for (int pass = 0; pass < 2; ++pass) {
-    const bool translucent = pass == 1;
-    if (translucent) {
-      glEnable(GL_BLEND);
-      glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-      glDepthMask(GL_FALSE);
-    }
-    for (size_t k = 0; k < kMeshKinds; ++k) {
-      const size_t first = translucent ? opaqueCount_[k] : 0;
-      const size_t count = translucent ? instances_[k].size() - opaqueCount_[k] : opaqueCount_[k];
-      if (count == 0) continue;
-      MeshBuffers& m = meshes_[k];
-      glBindVertexArray(m.vao);
-      glBindBuffer(GL_ARRAY_BUFFER, m.instances);
-      PointInstanceAttributes(first);
-      glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(count));
-      ++drawCalls_;
-    }
+void SceneRenderer::DrawMeshRange(MeshRange range) {
+  // Opaque: depth written. The sea (every instance with waves, however
+  // translucent) blends over what is under it yet writes
+  // depth, so the sky is not shaded beneath it; whatever translucent lies
+  // under the water stays hidden there. The other translucent ones test
+  // against depth but do not write it, so they never hide each other.
+  glUseProgram(range == MeshRange::Water ? waterProgram_ : meshProgram_);
+  if (range == MeshRange::Opaque) {
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  } else {
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(range == MeshRange::Water ? GL_TRUE : GL_FALSE);
+  }
+  for (size_t k = 0; k < kMeshKinds; ++k) {
+    const size_t first = range == MeshRange::Opaque ? 0 : range == MeshRange::Water ? opaqueEnd_[k] : waterEnd_[k];
+    const size_t end = range == MeshRange::Opaque ? opaqueEnd_[k]
+                       : range == MeshRange::Water ? waterEnd_[k]
+                                                   : instances_[k].size();
+    if (end == first) continue;
+    MeshBuffers& m = meshes_[k];
+    glBindVertexArray(m.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m.instances);
+    PointInstanceAttributes(first);
+    glDrawElementsInstanced(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_SHORT, nullptr, static_cast<GLsizei>(end - first));
+    ++drawCalls_;
   }
 }
 

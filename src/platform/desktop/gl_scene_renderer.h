@@ -4,10 +4,11 @@
 //
 // Needs a current GL 3.3 core or GLES 3.0 context for its whole life (Init,
 // Draw and the destructor). The number of draw calls does not grow with the
-// scene: every mesh kind is one instanced draw for its opaque instances and
-// one for its translucent ones, and shadows and billboards share one more.
-// Order: sky, opaque meshes, translucent meshes far to near, blob shadows,
-// billboards. At most 12 draw calls a frame.
+// scene: every mesh kind is one instanced draw for its opaque instances, one
+// for its sea and one for its other translucent ones, and shadows
+// and billboards share one more. Order: opaque meshes near to far, the sea,
+// the sky behind all of them, other translucent meshes far to near, blob
+// shadows, billboards. At most 17 draw calls a frame.
 #include <epoxy/gl.h>
 
 #include <array>
@@ -68,24 +69,31 @@ class SceneRenderer {
   };
 
   void SortInstances(const RenderList& list, const Vec3& eye);
-  void DrawMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds);
+  // Which part of each kind's instances a draw covers.
+  enum class MeshRange { Opaque, Water, Translucent };
+  // Uploads this frame's instances and sets the mesh programs' uniforms.
+  void PrepareMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds);
+  void DrawMeshRange(MeshRange range);
   void DrawSprites(const RenderList& list, const CameraPose& camera, const Mat4& viewProj);
   void SetSceneUniforms(const Uniforms& u, const CameraPose& camera, const Mat4& viewProj) const;
   void PointInstanceAttributes(size_t firstInstance) const;
   void Release();
 
-  GLuint skyProgram_ = 0, meshProgram_ = 0, spriteProgram_ = 0;
-  Uniforms skyUniforms_, meshUniforms_, spriteUniforms_;
+  GLuint skyProgram_ = 0, meshProgram_ = 0, waterProgram_ = 0, spriteProgram_ = 0;
+  Uniforms skyUniforms_, meshUniforms_, waterUniforms_, spriteUniforms_;
   GLuint emptyVao_ = 0;  // the sky needs a bound vertex array and reads none
   std::array<MeshBuffers, kMeshKinds> meshes_{};
   GLuint spriteVao_ = 0, spriteCorners_ = 0, spriteInstances_ = 0;
   size_t spriteCapacity_ = 0;
 
-  // Per kind, this frame's instances: the opaque ones, then the translucent
-  // ones from far to near. Kept between frames to reuse their storage.
+  // Per kind, this frame's instances: the opaque ones near to far, then the
+  // sea and then the other translucent ones, each far to near.
+  // Kept between frames to reuse their storage.
   std::array<std::vector<InstanceData>, kMeshKinds> instances_;
-  std::array<size_t, kMeshKinds> opaqueCount_{};
-  std::vector<std::pair<float, const MeshInstance*>> translucent_;
+  std::array<size_t, kMeshKinds> opaqueEnd_{};
+  std::array<size_t, kMeshKinds> waterEnd_{};
+  // (squared distance from the eye, instance), for sorting.
+  std::vector<std::pair<float, const MeshInstance*>> opaque_, water_, translucent_;
   std::vector<SpriteData> sprites_;
   int drawCalls_ = 0;
 };

@@ -8,6 +8,12 @@ uniform vec3 uSunDir;        // towards the sun, unit length
 uniform vec3 uHorizon;
 uniform vec3 uZenith;
 uniform float uFogDistance;  // fog is ~63% at this distance
+// x^24 by squaring: a handful of multiplies where pow() costs a log and an exp.
+float Pow24(float x) {
+  float x2 = x * x;
+  float x8 = x2 * x2 * x2 * x2;
+  return x8 * x8 * x8;
+}
 vec3 Fog(vec3 colour, vec3 world) {
   float d = length(world - uCameraPos) / uFogDistance;
   return mix(colour, uHorizon, 1.0 - exp(-d * d));
@@ -15,28 +21,31 @@ vec3 Fog(vec3 colour, vec3 world) {
 )";
 
 const char* const kSkyVertexShader = R"(
-out vec2 vNdc;
+uniform mat4 uInverseViewProj;
+out vec3 vRay;
 void main() {
   // (-1,-1), (3,-1), (-1,3): one triangle that covers the whole screen.
   vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-  vNdc = p;
+  // Points on the near and far planes move linearly with the screen
+  // position, so their difference interpolates exactly across the triangle
+  // and the pixels need no matrix of their own.
+  vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vRay = farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w;
   gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const kSkyFragmentShader = R"(
-uniform mat4 uInverseViewProj;
-in vec2 vNdc;
+in vec3 vRay;
 layout(location = 0) out vec4 fragColor;
 void main() {
-  vec4 nearPoint = uInverseViewProj * vec4(vNdc, -1.0, 1.0);
-  vec4 farPoint = uInverseViewProj * vec4(vNdc, 1.0, 1.0);
-  vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  vec3 ray = normalize(vRay);
   // Deepest blue straight up; the lower sky stays pale for longer, as on a clear day.
   float up = clamp(ray.y, 0.0, 1.0);
   vec3 colour = mix(uHorizon, uZenith, pow(up, 0.6));
   // A soft glow around the sun.
-  colour += vec3(1.0, 0.95, 0.8) * 0.25 * pow(max(dot(ray, uSunDir), 0.0), 24.0);
+  colour += vec3(1.0, 0.95, 0.8) * 0.25 * Pow24(max(dot(ray, uSunDir), 0.0));
   fragColor = vec4(colour, 1.0);
 }
 )";
@@ -89,6 +98,13 @@ in vec4 vColor;
 in float vFlags;
 layout(location = 0) out vec4 fragColor;
 
+vec3 Lit(vec3 base, vec3 n) {
+  float sun = max(dot(n, uSunDir), 0.0);
+  vec3 ambient = mix(vec3(0.38, 0.4, 0.46), vec3(0.52, 0.58, 0.68), n.y * 0.5 + 0.5);
+  return base * (ambient + vec3(0.52, 0.5, 0.46) * sun);
+}
+
+#ifdef WATER
 // Ripples over the swell: the slope of a few short travelling waves.
 vec3 RippleNormal(vec2 p, float t) {
   vec2 slope = vec2(0.0);
@@ -103,45 +119,46 @@ vec3 RippleNormal(vec2 p, float t) {
 }
 
 void main() {
+  vec3 toEye = uCameraPos - vWorld;
+  float distance = length(toEye);
+  toEye /= distance;
+  // Ripples shrink below a pixel far away and would only flicker there, so
+  // they calm down with distance and the far sea is the smooth swell.
+  float calm = 1.0 / (1.0 + distance / 35.0);
+  vec3 n = normalize(normalize(vNormal) + calm * (RippleNormal(vWorld.xz, uTime) - vec3(0.0, 1.0, 0.0)));
+  vec3 colour = Lit(vColor.rgb, n);
+  // The sky's reflection at grazing angles, and sharp sun glints.
+  float rim = 1.0 - max(dot(n, toEye), 0.0);
+  float fresnel = (rim * rim) * (rim * rim);
+  colour = mix(colour, uHorizon, 0.6 * fresnel);
+  vec3 h = normalize(uSunDir + toEye);
+  float glint = pow(max(dot(n, h), 0.0), 120.0);
+  colour += vec3(1.0, 0.97, 0.9) * 1.2 * glint;
+  float alpha = min(1.0, vColor.a + fresnel * 0.3 + glint);
+  float d = distance / uFogDistance;
+  fragColor = vec4(mix(colour, uHorizon, 1.0 - exp(-d * d)), alpha);
+}
+#else
+void main() {
   // Rounded: an interpolated constant may arrive a hair below its value.
-  int flags = int(vFlags + 0.5);
-  bool striped = (flags & 1) != 0;
-  bool water = (flags & 2) != 0;
+  bool striped = (int(vFlags + 0.5) & 1) != 0;
   vec3 n = normalize(vNormal);
   vec3 base = vColor.rgb;
+  // Diagonal bands 0.35 units apart; the edge is blurred over one pixel so
+  // distant blocks show a steady tone instead of crawling stripes.
   if (striped) {
-    // Diagonal bands 0.35 units apart; the edge is blurred over one pixel so
-    // distant blocks show a steady tone instead of crawling stripes.
     float s = (vStripeSpace.x + vStripeSpace.y + vStripeSpace.z) / 0.35;
     float w = max(fwidth(s), 1e-4);
     float band = smoothstep(0.5 - w, 0.5 + w, abs(fract(s) - 0.5) * 2.0);
     base *= mix(1.0, 0.45, band);
   }
-  vec3 toEye = normalize(uCameraPos - vWorld);
-  if (water) {
-    // Ripples shrink below a pixel far away and would only flicker there, so
-    // they calm down with distance and the far sea is the smooth swell.
-    float calm = 1.0 / (1.0 + length(vWorld - uCameraPos) / 35.0);
-    n = normalize(n + calm * (RippleNormal(vWorld.xz, uTime) - vec3(0.0, 1.0, 0.0)));
-  }
-  float sun = max(dot(n, uSunDir), 0.0);
-  vec3 ambient = mix(vec3(0.38, 0.4, 0.46), vec3(0.52, 0.58, 0.68), n.y * 0.5 + 0.5);
-  vec3 colour = base * (ambient + vec3(0.52, 0.5, 0.46) * sun);
-  float alpha = vColor.a;
-  if (water) {
-    // The sky's reflection at grazing angles, and sharp sun glints.
-    float fresnel = pow(1.0 - max(dot(n, toEye), 0.0), 4.0);
-    colour = mix(colour, uHorizon, 0.6 * fresnel);
-    vec3 h = normalize(uSunDir + toEye);
-    float glint = pow(max(dot(n, h), 0.0), 120.0);
-    colour += vec3(1.0, 0.97, 0.9) * 1.2 * glint;
-    alpha = min(1.0, alpha + fresnel * 0.3 + glint);
-  } else {
-    vec3 h = normalize(uSunDir + toEye);
-    colour += vec3(0.12) * pow(max(dot(n, h), 0.0), 24.0);
-  }
-  fragColor = vec4(Fog(colour, vWorld), alpha);
+  vec3 colour = Lit(base, n);
+  vec3 h = normalize(uSunDir + normalize(uCameraPos - vWorld));
+  // A soft highlight.
+  colour += vec3(0.12) * Pow24(max(dot(n, h), 0.0));
+  fragColor = vec4(Fog(colour, vWorld), vColor.a);
 }
+#endif
 )";
 
 const char* const kSpriteVertexShader = R"(

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-// Uniforms and the fog function of the lit passes; goes before each source
-// below except the sky's vertex shader.
+// Uniforms and the helpers (fog, Pow24) of the lit passes; goes before each
+// source below except the sky's vertex shader.
 extern const char* const kSceneLightingGlsl;
 
 // Sky: a full-screen triangle from gl_VertexID; the colour follows the
@@ -18,7 +18,9 @@ extern const char* const kSkyVertexShader;
 extern const char* const kSkyFragmentShader;
 
 // Instanced unit meshes. Per instance: model matrix (locations 2..5), colour
-// (6) and cue flags (7: +1 striped, +2 waves).
+// (6) and cue flags (7: +1 striped, +2 waves). The fragment shader is built
+// twice: with WATER defined it shades the sea (ripples, sky reflection, sun
+// glints), without it the solid bodies (stripes, a soft highlight).
 extern const char* const kMeshVertexShader;
 extern const char* const kMeshFragmentShader;
 

@@ -9,6 +9,7 @@
 
 #include "platform/desktop/ad_card_elements.h"
 #include "platform/desktop/ffmpeg_video.h"
+#include "platform/desktop/gl_shader.h"
 #include "platform/desktop/simulated_ad_network.h"
 #include "platform/log.h"
 #include "platform/ui_canvas.h"
@@ -20,8 +21,8 @@ namespace {
 
 constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
 
-// One source for desktop GL and GLES: the version line is prepended at run
-// time, and the body keeps to what both (and WebGL 2) accept.
+// Kept to what desktop GL, GLES and WebGL 2 all accept; BuildProgram adds
+// the version line.
 constexpr const char* kVertexBody = R"(
 layout(location = 0) in vec2 aPosition;
 layout(location = 1) in vec2 aUv;
@@ -44,23 +45,6 @@ void main() {
   fragColor = texture(uTexture, vUv) * vColor;
 }
 )";
-
-GLuint Compile(GLenum type, const std::string& source, std::string& error) {
-  const GLuint shader = glCreateShader(type);
-  const char* text = source.c_str();
-  glShaderSource(shader, 1, &text, nullptr);
-  glCompileShader(shader);
-  GLint ok = 0;
-  glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-  if (!ok) {
-    char log[512] = {};
-    glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-    error = std::string("UI shader does not compile: ") + log;
-    glDeleteShader(shader);
-    return 0;
-  }
-  return shader;
-}
 
 GLuint MakeTexture(int width, int height, const void* rgba) {
   GLuint texture = 0;
@@ -111,29 +95,8 @@ void UiRenderer::Report(const std::string& line) {
 }
 
 bool UiRenderer::Init(const std::string& assetsDir, std::string& error) {
-  const std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n"
-                                                   : "#version 300 es\nprecision mediump float;\n";
-  const GLuint vs = Compile(GL_VERTEX_SHADER, header + kVertexBody, error);
-  if (!vs) return false;
-  const GLuint fs = Compile(GL_FRAGMENT_SHADER, header + kFragmentBody, error);
-  if (!fs) {
-    glDeleteShader(vs);
-    return false;
-  }
-  program_ = glCreateProgram();
-  glAttachShader(program_, vs);
-  glAttachShader(program_, fs);
-  glLinkProgram(program_);
-  glDeleteShader(vs);
-  glDeleteShader(fs);
-  GLint linked = 0;
-  glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-  if (!linked) {
-    error = "UI shader does not link";
-    glDeleteProgram(program_);
-    program_ = 0;
-    return false;
-  }
+  program_ = BuildProgram("UI", kVertexBody, kFragmentBody, error);
+  if (!program_) return false;
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
 

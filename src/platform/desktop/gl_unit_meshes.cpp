@@ -6,8 +6,15 @@ namespace platform {
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
-// Around the round meshes; 32 keeps the track tube smooth at phone sizes.
+// Around the cylinder; 32 keeps the track tube smooth at phone sizes.
 constexpr int kAround = 32;
+// Spheres and capsules are small on screen (the figure's limbs, a ball, the
+// sharks) and many: 16 around and 5 rings per half look as round there at a
+// fifth of the vertices, which the software renderer shades on the CPU.
+// Both divide the circle so the poles, the equator and the four sides are
+// vertices and the documented extents hold exactly.
+constexpr int kRoundAround = 16;
+constexpr int kHalfRings = 5;
 
 void Vertex(UnitMeshData& m, Vec3 p, Vec3 n) {
   m.vertices.insert(m.vertices.end(), {p.x, p.y, p.z, n.x, n.y, n.z});
@@ -93,7 +100,6 @@ UnitMeshData Cylinder() {
 // repeats it, the upper copy raised by `halfGap` and the lower one lowered,
 // and the band between the copies is its straight side.
 UnitMeshData RoundBody(float halfGap) {
-  constexpr int kHalfRings = 8;
   UnitMeshData m;
   const uint16_t first = Next(m);
   int rows = 0;
@@ -102,15 +108,15 @@ UnitMeshData RoundBody(float halfGap) {
       const int ring = half * kHalfRings + k;  // 0 at the top pole, 2 * kHalfRings at the bottom
       const float polar = kPi * static_cast<float>(ring) / (2 * kHalfRings);
       const float yOffset = half == 0 ? halfGap : -halfGap;
-      for (int i = 0; i <= kAround; ++i) {
-        const float a = 2 * kPi * static_cast<float>(i) / kAround;
+      for (int i = 0; i <= kRoundAround; ++i) {
+        const float a = 2 * kPi * static_cast<float>(i) / kRoundAround;
         const Vec3 n(std::sin(polar) * std::cos(a), std::cos(polar), std::sin(polar) * std::sin(a));
         Vertex(m, 0.5f * n + Vec3(0, yOffset, 0), n);
       }
       ++rows;
     }
   }
-  GridIndices(m, first, rows - 1, kAround, true);
+  GridIndices(m, first, rows - 1, kRoundAround, true);
   return m;
 }
 
