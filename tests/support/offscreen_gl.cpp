@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop/leak_check_pause.h"
+
 namespace testing_support {
 
 OffscreenGl::~OffscreenGl() {
@@ -17,6 +19,7 @@ OffscreenGl::~OffscreenGl() {
 bool OffscreenGl::Open(int width, int height, std::string& error, Api api) {
   // Must be set before the video subsystem starts; 0 keeps a caller's choice.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
+  const platform::LeakCheckPause driverSetUp;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no offscreen video driver: ") + SDL_GetError();
     return false;

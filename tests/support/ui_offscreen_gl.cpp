@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/desktop/leak_check_pause.h"
+
 namespace testing_support {
 
 UiOffscreenGl::UiOffscreenGl() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  const platform::LeakCheckPause driverSetUp;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason_ = std::string("no SDL video: ") + SDL_GetError();
     return;

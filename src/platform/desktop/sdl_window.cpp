@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/desktop/leak_check_pause.h"
+
 namespace platform {
 
 namespace {
@@ -46,6 +48,7 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
   // takes each press from one source and wants both kinds of event raw.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  const LeakCheckPause driverSetUp;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() +
             "); run with --headless to play without a window";
