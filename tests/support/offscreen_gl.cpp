@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/desktop/leak_check_pause.h"
+#include "platform/desktop/leak_check.h"
 
 namespace testing_support {
 
@@ -19,7 +19,6 @@ OffscreenGl::~OffscreenGl() {
 bool OffscreenGl::Open(int width, int height, std::string& error, Api api) {
   // Must be set before the video subsystem starts; 0 keeps a caller's choice.
   setenv("SDL_VIDEODRIVER", "offscreen", 0);
-  const platform::LeakCheckPause driverSetUp;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no offscreen video driver: ") + SDL_GetError();
     return false;
@@ -37,6 +36,7 @@ bool OffscreenGl::Open(int width, int height, std::string& error, Api api) {
     return false;
   }
   context_ = SDL_GL_CreateContext(window_);
+  platform::KeepLoadedLibrariesForLeakCheck();
   if (!context_) {
     error = std::string(es ? "no GLES 3.0 context: " : "no GL 3.3 core context: ") + SDL_GetError();
     return false;

@@ -6,13 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/desktop/leak_check_pause.h"
+#include "platform/desktop/leak_check.h"
 
 namespace testing_support {
 
 UiOffscreenGl::UiOffscreenGl() {
   setenv("SDL_VIDEODRIVER", "offscreen", 1);
-  const platform::LeakCheckPause driverSetUp;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     reason_ = std::string("no SDL video: ") + SDL_GetError();
     return;
@@ -27,6 +26,7 @@ UiOffscreenGl::UiOffscreenGl() {
   }
   window_ = window;
   SDL_GLContext context = SDL_GL_CreateContext(window);
+  platform::KeepLoadedLibrariesForLeakCheck();
   if (!context) {
     reason_ = std::string("no GL 3.3 core context: ") + SDL_GetError();
     return;

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/desktop/leak_check_pause.h"
+#include "platform/desktop/leak_check.h"
 
 namespace platform {
 
@@ -48,7 +48,6 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
   // takes each press from one source and wants both kinds of event raw.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  const LeakCheckPause driverSetUp;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     error = std::string("no display to open a window on (") + SDL_GetError() +
             "); run with --headless to play without a window";
@@ -84,6 +83,8 @@ bool SdlWindow::CreateContext(std::string& error) {
       }
     }
     SDL_GLContext context = SDL_GL_CreateContext(window_);
+    // Failed attempts load the driver too.
+    KeepLoadedLibrariesForLeakCheck();
     if (context == nullptr) {
       failures += std::string(failures.empty() ? "" : "; ") + request.name + ": " + SDL_GetError();
       // A window made for one profile may not take another's context on
