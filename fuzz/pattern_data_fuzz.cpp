@@ -6,16 +6,22 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string_view>
 
 #include "content/pattern_data.h"
 
-namespace {
+// Aborts, so the fuzzer saves the input, after naming the broken promise.
+#define Check(condition)                                      \
+  do {                                                        \
+    if (!(condition)) {                                       \
+      std::fprintf(stderr, "broken: %s\n", #condition);       \
+      std::abort();                                           \
+    }                                                         \
+  } while (false)
 
-void Check(bool condition) {
-  if (!condition) std::abort();
-}
+namespace {
 
 void CheckWall(const content::WallData& wall) {
   Check(wall.segments >= content::kMinSegments && wall.segments <= content::kMaxSegments);
