@@ -32,10 +32,6 @@ int KeepLoaded(dl_phdr_info* info, size_t, void*) {
 
 void KeepLoadedLibrariesForLeakCheck() { dl_iterate_phdr(KeepLoaded, nullptr); }
 
-// Read by the leak check of every program linking this file: the system's GL
-// and DRM drivers (Mesa's DRI drivers, libdrm and its per-vendor parts).
-extern "C" const char* __lsan_default_suppressions() { return "leak:/dri/\nleak:libdrm\n"; }
-
 #else
 
 void KeepLoadedLibrariesForLeakCheck() {}
@@ -43,3 +39,10 @@ void KeepLoadedLibrariesForLeakCheck() {}
 #endif
 
 }  // namespace platform
+
+#ifdef BURSTRUN_LEAK_CHECKED
+// Read by the leak check of every program that links this file (each one that
+// can open a window does): allocations made inside the system's GL and DRM
+// drivers (Mesa's DRI drivers, libdrm and its per-vendor parts) are theirs.
+extern "C" const char* __lsan_default_suppressions() { return "leak:/dri/\nleak:libdrm\n"; }
+#endif
