@@ -1,11 +1,17 @@
 # Two entry points, each doing its own set-up on a fresh Debian 12 machine:
 #   make play   installs what is missing, builds, starts the game
-#   make test   installs what is missing, builds with warnings as errors, runs every test
+#   make test   installs what is missing, builds with warnings as errors, runs every test,
+#               then fuzzes each text parser for 30 s
+# and two for looking harder:
+#   make asan   the whole program and its tests under AddressSanitizer and UBSan (build-asan/)
+#   make fuzz   the parsers' fuzz targets for FUZZ_SECONDS each (default 600)
 BUILD ?= build
 CONFIG ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
+ASAN_BUILD ?= build-asan
+FUZZ_SECONDS ?= 600
 
-.PHONY: deps configure build play test bench clean
+.PHONY: deps configure build play test fuzz-smoke fuzz asan bench clean
 
 deps:
 	@scripts/install-deps
@@ -22,9 +28,23 @@ play: build
 
 test: build
 	@cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 300
+	@$(MAKE) --no-print-directory fuzz-smoke
+
+fuzz-smoke: deps
+	@scripts/fuzz 30
+
+fuzz: deps
+	@scripts/fuzz $(FUZZ_SECONDS)
+
+# No benchmarks: they mean nothing under the sanitizers and would double the build.
+asan: deps
+	@cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(CONFIG) -DBURSTRUN_SANITIZE=ON \
+	  -DBURSTRUN_BENCH=OFF -DBURSTRUN_WERROR=$(if $(CI),ON,OFF) >/dev/null
+	@cmake --build $(ASAN_BUILD) -j $(JOBS)
+	@cd $(ASAN_BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
 bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b --benchmark_min_time=0.2; done
 
 clean:
-	@rm -rf $(BUILD)
+	@rm -rf $(BUILD) $(ASAN_BUILD) build-fuzz

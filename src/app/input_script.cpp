@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 #include <fstream>
+#include <limits>
 #include <map>
 #include <sstream>
 
@@ -36,6 +37,12 @@ bool ParseNumber(std::string_view word, double& out) {
   return ec == std::errc() && end == last && std::isfinite(out);
 }
 
+// Positions are stored as floats: a double beyond their range (1e39) would
+// become an infinite position, so it is a bad number like "nan".
+bool ParseCoordinate(std::string_view word, double& out) {
+  return ParseNumber(word, out) && std::fabs(out) <= std::numeric_limits<float>::max();
+}
+
 std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
 
 struct LineParser {
@@ -59,8 +66,8 @@ struct LineParser {
   bool Position(const std::vector<std::string_view>& words, platform::Vec2& at) {
     double x = 0, y = 0;
     if (words.size() < 4) return Fail(std::string(words[1]) + " wants both X and Y: missing coordinates");
-    if (!ParseNumber(words[2], x)) return Fail("bad number " + Quoted(words[2]) + " for X");
-    if (!ParseNumber(words[3], y)) return Fail("bad number " + Quoted(words[3]) + " for Y");
+    if (!ParseCoordinate(words[2], x)) return Fail("bad number " + Quoted(words[2]) + " for X");
+    if (!ParseCoordinate(words[3], y)) return Fail("bad number " + Quoted(words[3]) + " for Y");
     at = platform::Vec2(static_cast<float>(x), static_cast<float>(y));
     return true;
   }

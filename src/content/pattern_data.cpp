@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
+#include <limits>
 #include <optional>
 #include <sstream>
 
@@ -44,12 +45,14 @@ std::optional<int> ParseInt(std::string_view word) {
 }
 
 // strtod rather than from_chars: the web build's library lacks the float overload.
+// A double past the float range (1e39) has no float to become, so it is a bad number.
 std::optional<float> ParseFloat(std::string_view word) {
   if (word.empty() || word.size() > 32) return std::nullopt;
   const std::string copy(word);
   char* end = nullptr;
   const double value = std::strtod(copy.c_str(), &end);
   if (end != copy.c_str() + copy.size() || !std::isfinite(value)) return std::nullopt;
+  if (std::fabs(value) > std::numeric_limits<float>::max()) return std::nullopt;
   return static_cast<float>(value);
 }
 

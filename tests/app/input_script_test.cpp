@@ -70,6 +70,8 @@ TEST(InputScript, NamesTheLineAndTheFault) {
       {"0 tap 1", "line 1: tap wants both X and Y: missing coordinates"},
       {"0 tap 1 y", "line 1: bad number \"y\" for Y"},
       {"0 down 1,5 2", "line 1: bad number \"1,5\" for X"},
+      {"0 down 1e39 2", "line 1: bad number \"1e39\" for X"},
+      {"0 tap 0 -1e300", "line 1: bad number \"-1e300\" for Y"},
       {"0 down 1 2 3", "line 1: unexpected \"3\" after down"},
       {"0 up 1 2 3", "line 1: unexpected \"3\" after up"},
       {"0 down id", "line 1: id wants a pointer number"},

@@ -153,6 +153,8 @@ TEST(PatternParse, EachFaultGivesOneLineNamingFilePatternAndFault) {
        {"pattern 0_03", "bad number 'eight' for z"}},
       {"z past the pattern", GroupText("wall z 31 segments 4 radius 3 start 0 layout WWD."),
        {"pattern 0_03", "z 31 is outside 0..30"}},
+      {"start past any float", GroupText("wall z 8 segments 4 radius 3 start -1e39 layout WWD."),
+       {"pattern 0_03", "bad number '-1e39' for start"}},
       {"layout shorter than segments", GroupText("wall z 8 segments 5 radius 3 start 0 layout WWD."),
        {"pattern 0_03", "4 letters for 5 segments"}},
       {"missing key", GroupText("wall z 8 segments 4 start 0 layout WWD."), {"pattern 0_03", "without radius"}},

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/desktop/leak_check.h"
+
 namespace testing_support {
 
 OffscreenGl::~OffscreenGl() {
@@ -34,6 +36,7 @@ bool OffscreenGl::Open(int width, int height, std::string& error, Api api) {
     return false;
   }
   context_ = SDL_GL_CreateContext(window_);
+  platform::KeepLoadedLibrariesForLeakCheck();
   if (!context_) {
     error = std::string(es ? "no GLES 3.0 context: " : "no GL 3.3 core context: ") + SDL_GetError();
     return false;

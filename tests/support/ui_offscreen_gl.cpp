@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "platform/desktop/leak_check.h"
+
 namespace testing_support {
 
 UiOffscreenGl::UiOffscreenGl() {
@@ -24,6 +26,7 @@ UiOffscreenGl::UiOffscreenGl() {
   }
   window_ = window;
   SDL_GLContext context = SDL_GL_CreateContext(window);
+  platform::KeepLoadedLibrariesForLeakCheck();
   if (!context) {
     reason_ = std::string("no GL 3.3 core context: ") + SDL_GetError();
     return;

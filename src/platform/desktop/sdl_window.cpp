@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/desktop/leak_check.h"
+
 namespace platform {
 
 namespace {
@@ -81,6 +83,8 @@ bool SdlWindow::CreateContext(std::string& error) {
       }
     }
     SDL_GLContext context = SDL_GL_CreateContext(window_);
+    // Failed attempts load the driver too.
+    KeepLoadedLibrariesForLeakCheck();
     if (context == nullptr) {
       failures += std::string(failures.empty() ? "" : "; ") + request.name + ": " + SDL_GetError();
       // A window made for one profile may not take another's context on
