@@ -251,11 +251,11 @@ int RunGame(const GameOptions& options) {
     watch.Begin();
     world.RunFrame(seconds);
     recorder.AfterFrame(world.GetInput());
+    // In a window the drawing counts too: a sprite or clip first shown must
+    // not stall the frame either.
+    if (windowLoop) windowLoop->EndFrame(world, scene.gameManager != nullptr);
     watch.End(world.Clock().FrameCount(), scene.gameManager != nullptr, options.fps);
-    if (windowLoop) {
-      windowLoop->EndFrame(world, scene.gameManager != nullptr);
-      if (windowLoop->Finished()) break;
-    }
+    if (windowLoop && windowLoop->Finished()) break;
   }
   if (!world.QuitRequested()) {
     world.GetInput().Queue({platform::InputKind::Quit});

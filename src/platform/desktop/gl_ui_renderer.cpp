@@ -134,6 +134,7 @@ bool UiRenderer::Init(const std::string& assetsDir, std::string& error) {
   }
   sprites_ = std::make_unique<TextureCache>((std::filesystem::path(assetsDir) / "images").string(),
                                             [this](const std::string& line) { Report(line); });
+  sprites_->PreloadAll();
   ready_ = true;
   return true;
 }

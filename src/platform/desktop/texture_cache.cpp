@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <stb/stb_image.h>
 
+#include <filesystem>
 #include <utility>
 
 namespace platform {
@@ -23,6 +24,13 @@ uint32_t TextureCache::Get(std::string_view name) {
   const uint32_t texture = Load(key);
   textures_.emplace(key, texture);
   return texture;
+}
+
+void TextureCache::PreloadAll() {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(imagesDir_, ec)) {
+    if (entry.path().extension() == ".png") Get(entry.path().stem().string());
+  }
 }
 
 uint32_t TextureCache::Load(const std::string& name) {

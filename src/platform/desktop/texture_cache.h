@@ -22,6 +22,9 @@ class TextureCache {
 
   // The GL texture name, or 0 when the sprite is missing or unreadable.
   uint32_t Get(std::string_view name);
+  // Loads every PNG of the folder now, before the first frame, so no frame
+  // of play waits for a decode when a sprite first shows.
+  void PreloadAll();
   size_t Loaded() const { return textures_.size(); }
 
  private:
