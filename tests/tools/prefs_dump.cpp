@@ -10,32 +10,15 @@
 #include <string>
 
 #include "platform/desktop/sqlite_preferences.h"
-#include "platform/log.h"
-#include "platform/time.h"
-#include "platform/trace.h"
-
-namespace {
-class LineCounter : public platform::LogSink {
- public:
-  void Line(const std::string& text) override {
-    ++lines;
-    std::fprintf(stderr, "%s\n", text.c_str());
-  }
-  int lines = 0;
-};
-}  // namespace
+#include "tools/counted_log.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s PATH\n", argv[0]);
     return 1;
   }
-  platform::Time time;
-  platform::Trace trace(time);
-  platform::Log log(trace);
-  LineCounter counter;
-  log.AddSink(&counter);
-  std::unique_ptr<platform::PreferenceStore> store = platform::OpenPreferenceFile(argv[1], log);
+  CountedLog counter;
+  std::unique_ptr<platform::PreferenceStore> store = platform::OpenPreferenceFile(argv[1], counter.log);
   nlohmann::ordered_json all = nlohmann::ordered_json::object();
   for (const auto& [key, value] : store->LoadAll()) {
     if (const int* i = std::get_if<int>(&value)) {

@@ -9,35 +9,17 @@
 #include <memory>
 
 #include "platform/desktop/sqlite_preferences.h"
-#include "platform/log.h"
 #include "platform/preferences.h"
-#include "platform/time.h"
-#include "platform/trace.h"
-
-namespace {
-// Counts log lines: any line from opening means the store is not the real file.
-class LineCounter : public platform::LogSink {
- public:
-  void Line(const std::string& text) override {
-    ++lines;
-    std::fprintf(stderr, "%s\n", text.c_str());
-  }
-  int lines = 0;
-};
-}  // namespace
+#include "tools/counted_log.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: %s PATH\n", argv[0]);
     return 1;
   }
-  platform::Time time;
-  platform::Trace trace(time);
-  platform::Log log(trace);
-  LineCounter counter;
-  log.AddSink(&counter);
-  platform::Preferences prefs(log, trace);
-  prefs.Open(platform::OpenPreferenceFile(argv[1], log));
+  CountedLog counter;
+  platform::Preferences prefs(counter.log, counter.trace);
+  prefs.Open(platform::OpenPreferenceFile(argv[1], counter.log));
   if (counter.lines > 0) return 2;
 
   // A closed pipe ends the loop through SIGPIPE, so a test that dies leaves no writer behind.
