@@ -213,6 +213,8 @@ class BulletPhysics final : public PhysicsWorld {
     overlapScratch_.reserve(kContactRoom);
     begunScratch_.reserve(256);
     dirtyEntities_.reserve(1024);
+    spareMembers_.reserve(1024);
+    spareEntities_.reserve(1024);
     refreshScratch_.reserve(1024);
     movedScratch_.reserve(256);
     dynamicList_.reserve(4096);
