@@ -91,7 +91,9 @@ void Autopilot::Lift(platform::World& world) {
   liftedAt_ = world.Clock().RealTime();
 }
 
-const Autopilot::Spin* Autopilot::SpinOf(const platform::SceneObject* root) const {
+const Autopilot::Spin* Autopilot::SpinOf(const platform::SceneObject* root, size_t hint) const {
+  // A root listed twice has the same spin in both places, so any match will do.
+  if (hint < spins_.size() && spins_[hint].root == root) return &spins_[hint];
   for (const Spin& s : spins_) {
     if (s.root == root) return &s;
   }
@@ -105,12 +107,13 @@ void Autopilot::TrackSpins(platform::World& world, const std::vector<platform::S
   // steady run allocates nothing.
   std::vector<Spin>& seen = spinScratch_;
   seen.clear();
-  for (const platform::SceneObject* root : patterns) {
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    const platform::SceneObject* root = patterns[i];
     const platform::Vec3 up = root->Up();
     Spin now;
     now.root = root;
     now.lastAngle = AngleFromUp(up.x, up.y);
-    if (const Spin* before = SpinOf(root); before != nullptr && dt > 0) {
+    if (const Spin* before = SpinOf(root, i); before != nullptr && dt > 0) {
       const double speed = Wrap180(now.lastAngle - before->lastAngle) / dt;
       now.known = std::fabs(speed) < kMaxSpin;
       now.degreesPerSecond = now.known ? speed : 0;
@@ -147,12 +150,13 @@ bool Autopilot::WantRun(platform::World& world) {
 
   std::vector<WallAhead>& walls = wallScratch_;
   walls.clear();
-  for (const platform::SceneObject* pattern : gm.wallList) {
+  for (size_t i = 0; i < gm.wallList.size(); ++i) {
+    const platform::SceneObject* pattern = gm.wallList[i];
     if (!pattern->ActiveInHierarchy()) continue;
     const platform::Vec3 axis = pattern->Position();
     if (axis.z > at.z + kLookAhead || axis.z + 30.0f < at.z - reach) continue;
     const float characterTop = at.y - axis.y + kCapsuleHalfHeight * scale;
-    const Spin* spin = SpinOf(pattern);
+    const Spin* spin = SpinOf(pattern, i);
     for (size_t w = 1; w < pattern->ChildCount(); ++w) {
       const platform::SceneObject& wall = *pattern->Child(w);
       if (!wall.ActiveInHierarchy()) continue;

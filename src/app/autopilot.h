@@ -51,7 +51,9 @@ class Autopilot {
   void Press(platform::World& world);
   void Lift(platform::World& world);
   void TrackSpins(platform::World& world, const std::vector<platform::SceneObject*>& patterns);
-  const Spin* SpinOf(const platform::SceneObject* root) const;
+  // `hint` is where the root stood in the course's list at the last look: the
+  // list rarely changes, so that is nearly always where its spin is.
+  const Spin* SpinOf(const platform::SceneObject* root, size_t hint) const;
   bool WantRun(platform::World& world);
 
   bool holding_ = false;

@@ -9,6 +9,11 @@
 void WallParents::Setting() {
   gameManager = GameManager::instance();
   platform::SceneObject& wall = Object();
+  // Runs for each of the 700 pooled walls at start-up; one allocation a list.
+  WallRigList.reserve(WallRigList.size() + wall.ChildCount());
+  WallPosList.reserve(WallPosList.size() + wall.ChildCount());
+  WallRotList.reserve(WallRotList.size() + wall.ChildCount());
+  WallMeshList.reserve(WallMeshList.size() + wall.ChildCount());
   for (size_t i = 0; i < wall.ChildCount(); ++i) {
     platform::SceneObject& block = *wall.Child(i);
     WallRigList.push_back(block.GetComponent<platform::Rigidbody>());

@@ -122,8 +122,11 @@ void SceneObject::MarkWorldDirty() {
 
 void SceneObject::UpdateWorldCache() const {
   if (!worldDirty_) return;
-  Mat4 local = glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_);
-  local = glm::scale(local, localScale_);
+  if (localMatrixVersion_ != localVersion_) {
+    localMatrix_ = glm::scale(glm::translate(Mat4(1.0f), localPosition_) * glm::mat4_cast(localRotation_), localScale_);
+    localMatrixVersion_ = localVersion_;
+  }
+  const Mat4& local = localMatrix_;
   if (parent_) {
     parent_->UpdateWorldCache();
     localToWorld_ = parent_->localToWorld_ * local;

@@ -124,6 +124,11 @@ class SceneObject {
   mutable Mat4 localToWorld_{1.0f};
   mutable Quat worldRotation_{1, 0, 0, 0};
   mutable bool worldDirty_ = true;
+  // The local matrix as of localVersion_ == localMatrixVersion_: a block under
+  // a spinning pattern is re-placed every frame, yet its own placement rarely
+  // changes, so only the product with its parent needs redoing.
+  mutable Mat4 localMatrix_{1.0f};
+  mutable uint64_t localMatrixVersion_ = UINT64_MAX;
   mutable uint64_t version_ = 0;
   uint64_t localVersion_ = 0;
   uint64_t descendantsVersion_ = 0;

@@ -130,6 +130,22 @@ struct Entity : Carrier {
   // its place in the list of such bodies.
   bool outOfReach = false;
   bool Dynamic() const { return body && !body->IsKinematic(); }
+  // Back to a fresh entity for another object, keeping the lists' room.
+  void Recycle() {
+    parts.clear();
+    compound = false;
+    object = nullptr;
+    body = nullptr;
+    members.clear();
+    dirty = true;
+    queued = false;
+    queueSlot = 0;
+    rigid.reset();
+    ownShape.reset();
+    writtenVersion = 0;
+    dynamicSlot = SIZE_MAX;
+    outOfReach = false;
+  }
 };
 
 struct GroupKey {
@@ -197,6 +213,8 @@ class BulletPhysics final : public PhysicsWorld {
     overlapScratch_.reserve(kContactRoom);
     begunScratch_.reserve(256);
     dirtyEntities_.reserve(1024);
+    spareMembers_.reserve(1024);
+    spareEntities_.reserve(1024);
     refreshScratch_.reserve(1024);
     movedScratch_.reserve(256);
     dynamicList_.reserve(4096);
@@ -215,7 +233,14 @@ class BulletPhysics final : public PhysicsWorld {
 
   void ColliderEnabled(Collider& c) override {
     Entity& e = EntityOf(c.Object());
-    auto owned = std::make_unique<Member>();
+    std::unique_ptr<Member> owned;
+    if (spareMembers_.empty()) {
+      owned = std::make_unique<Member>();
+    } else {
+      owned = std::move(spareMembers_.back());
+      spareMembers_.pop_back();
+      *owned = Member{};
+    }
     Member* m = owned.get();
     m->collider = &c;
     m->entity = &e;
@@ -237,6 +262,8 @@ class BulletPhysics final : public PhysicsWorld {
     e.members.erase(std::find(e.members.begin(), e.members.end(), m));
     if (e.rigid) RebuildDynamic(e);
     ForgetPairs(m->serial);
+    m->shape.reset();
+    spareMembers_.push_back(std::move(it->second));
     members_.erase(it);
     DropIfUnused(e);
   }
@@ -341,7 +368,12 @@ class BulletPhysics final : public PhysicsWorld {
   Entity& EntityOf(SceneObject& o) {
     auto& slot = entities_[&o];
     if (!slot) {
-      slot = std::make_unique<Entity>();
+      if (spareEntities_.empty()) {
+        slot = std::make_unique<Entity>();
+      } else {
+        slot = std::move(spareEntities_.back());
+        spareEntities_.pop_back();
+      }
       slot->object = &o;
       // Room for its colliders when it turns dynamic, so a wall bursting in
       // play does not reach for the heap.
@@ -367,7 +399,10 @@ class BulletPhysics final : public PhysicsWorld {
       last->queueSlot = e.queueSlot;
       dirtyEntities_.pop_back();
     }
-    entities_.erase(e.object);
+    auto it = entities_.find(e.object);
+    it->second->Recycle();
+    spareEntities_.push_back(std::move(it->second));
+    entities_.erase(it);
   }
 
   // Brings an entity's Bullet side in line with its components.
@@ -751,6 +786,11 @@ class BulletPhysics final : public PhysicsWorld {
   std::vector<Entity*> dynamicList_;
   std::vector<Entity*> outOfReachList_;
   std::vector<Entity*> dirtyEntities_;
+  // Members and entities whose colliders went, kept for the next ones: each of
+  // the 700 pooled pattern copies enables a wall's worth of blocks and hides
+  // them again at once, and allocating afresh for every block showed at start-up.
+  std::vector<std::unique_ptr<Member>> spareMembers_;
+  std::vector<std::unique_ptr<Entity>> spareEntities_;
   // Scratch lists reused every step.
   std::vector<Entity*> refreshScratch_;
   std::vector<Member*> movedScratch_;
