@@ -89,6 +89,12 @@ struct PhysicsSettings {
   // blocks costs one transform update a step. Off gives one simulated object
   // per collider (kept for comparison in the benchmarks).
   bool groupByMovingAncestor = true;
+  // A grouped trigger pattern whose blocks cannot meet one another, lying more
+  // than a metre or two clear of everything it could meet, leaves the
+  // collision world until something comes near: most of a course is far ahead
+  // of or behind the character, and each step would otherwise refresh its box
+  // and pair it. Contacts stay exactly the same. Off keeps every group in.
+  bool sleepFarGroups = true;
 };
 
 // Makes and installs the desktop physics backend on `world` (service and

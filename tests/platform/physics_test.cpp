@@ -8,6 +8,7 @@
 #include <cmath>
 #include <limits>
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -130,13 +131,26 @@ std::string BlockName(size_t p, size_t w, int b) {
   return "block" + std::to_string(p) + "." + std::to_string(w) + "." + std::to_string(b);
 }
 
-class RingSweepTest : public ::testing::TestWithParam<bool> {};
+struct RingLayout {
+  bool grouped;
+  bool sleepFarGroups;
+  const char* name;
+};
+
+void PrintTo(const RingLayout& layout, std::ostream* os) { *os << layout.name; }
+
+class RingSweepTest : public ::testing::TestWithParam<RingLayout> {};
 
 TEST_P(RingSweepTest, CapsuleThroughSpinningRingsGetsEveryEnterTheGeometryImplies) {
   World world(3);
   PhysicsSettings settings;
-  settings.groupByMovingAncestor = GetParam();
+  settings.groupByMovingAncestor = GetParam().grouped;
+  settings.sleepFarGroups = GetParam().sleepFarGroups;
   PhysicsWorld& physics = InstallPhysics(world, settings);
+  // Blocks do not meet blocks, so a grouped pattern may sleep: the character
+  // starts some ten metres short of the first one and ends as far past both.
+  constexpr int kBlockLayer = 1;
+  physics.SetLayersCollide(kBlockLayer, kBlockLayer, false);
   std::vector<std::string> log;
   const RingCourse course;
   const size_t hiddenPattern = 1, hiddenWall = 1;
@@ -159,6 +173,7 @@ TEST_P(RingSweepTest, CapsuleThroughSpinningRingsGetsEveryEnterTheGeometryImplie
         Collider& c = block.AddComponent<Collider>();
         c.SetBox(course.blockHalf * 2.0f);
         c.SetTrigger(true);
+        c.SetLayer(kBlockLayer);
         block.AddComponent<ContactLog>(log);
       }
       if (p == hiddenPattern && w == hiddenWall) wall.SetActive(false);
@@ -213,12 +228,16 @@ TEST_P(RingSweepTest, CapsuleThroughSpinningRingsGetsEveryEnterTheGeometryImplie
   std::sort(log.begin(), log.end());
   EXPECT_EQ(log, expected);
   for (const std::string& entry : log) EXPECT_EQ(entry.find("block1.1."), std::string::npos) << entry;
-  // Two patterns of three walls, one hidden, and the character.
+  // Two patterns of three walls, one hidden, and the character; sleeping
+  // patterns still count.
   EXPECT_EQ(physics.ColliderCount(), 5u * RingCourse::kBlocks + 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(Layouts, RingSweepTest, ::testing::Values(true, false),
-                         [](const auto& p) { return p.param ? "Grouped" : "OneObjectPerCollider"; });
+INSTANTIATE_TEST_SUITE_P(Layouts, RingSweepTest,
+                         ::testing::Values(RingLayout{true, true, "GroupedSleepingFarPatterns"},
+                                           RingLayout{true, false, "GroupedAlwaysAwake"},
+                                           RingLayout{false, true, "OneObjectPerCollider"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // --- Enter, separation and visibility ---------------------------------------------------
 

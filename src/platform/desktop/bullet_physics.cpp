@@ -105,6 +105,9 @@ struct Group : Carrier {
   int layer = 0;
   bool dirty = true;
   bool inWorld = false;
+  // Out of the collision world for now because nothing it could meet is near
+  // (see SleepFarGroups); its colliders still count as simulated.
+  bool asleep = false;
   size_t activeSlot = SIZE_MAX;
   Vec3 anchorScale{1, 1, 1};
   // The anchor's DescendantsLocalVersion when the members' chains were last
@@ -217,6 +220,7 @@ class BulletPhysics final : public PhysicsWorld {
     spareEntities_.reserve(1024);
     refreshScratch_.reserve(1024);
     movedScratch_.reserve(256);
+    reachScratch_.reserve(4096);
     dynamicList_.reserve(4096);
     outOfReachList_.reserve(4096);
   }
@@ -356,7 +360,7 @@ class BulletPhysics final : public PhysicsWorld {
 
   size_t ColliderCount() const override {
     size_t n = 0;
-    for (const Group* g : activeGroups_) n += g->inWorld ? g->parts.size() : 0;
+    for (const Group* g : activeGroups_) n += g->inWorld || g->asleep ? g->parts.size() : 0;
     for (const Entity* e : dynamicList_) n += e->parts.size();
     return n;
   }
@@ -463,6 +467,7 @@ class BulletPhysics final : public PhysicsWorld {
     if (!g) return;
     g->parts.erase(std::find(g->parts.begin(), g->parts.end(), &m));
     m.group = nullptr;
+    g->asleep = false;
     // Out of Bullet at once: the member's shape may go before the next step
     // rebuilds the group's compound.
     if (g->inWorld) {
@@ -485,6 +490,7 @@ class BulletPhysics final : public PhysicsWorld {
   // its members to come back (a burst wall's blocks after their reset).
   void RebuildGroup(Group& g) {
     g.dirty = false;
+    g.asleep = false;
     if (g.inWorld) {
       dynamics_.removeRigidBody(g.object.get());
       g.inWorld = false;
@@ -770,6 +776,7 @@ class BulletPhysics final : public PhysicsWorld {
   }
 
   void CollectContacts();
+  void SleepFarGroups();
 
   World& world_;
   PhysicsSettings settings_;
@@ -796,6 +803,14 @@ class BulletPhysics final : public PhysicsWorld {
   std::vector<Member*> movedScratch_;
   std::vector<std::pair<SceneObject*, SceneObject*>> begunScratch_;
   std::vector<uint64_t> overlapScratch_;
+  // One entry per simulated object each step, for SleepFarGroups.
+  struct Reach {
+    btVector3 lo, hi;
+    int filterGroup;
+    int filterMask;
+    Group* sleeper;  // null unless the object may sleep
+  };
+  std::vector<Reach> reachScratch_;
   uint32_t serials_ = 0;
   // Sorted keys of the trigger pairs that overlapped after the last step.
   std::vector<uint64_t> overlapping_;
@@ -811,6 +826,7 @@ void BulletPhysics::Simulate(double stepSeconds) {
   RefreshAll();
   FollowKinematic();
   FollowTeleports();
+  if (settings_.sleepFarGroups) SleepFarGroups();
   const btScalar dt = static_cast<btScalar>(stepSeconds);
   if (dynamicList_.empty()) {
     // Nothing flies (most of a run: blocks only fly for half a second after a
@@ -832,6 +848,71 @@ void BulletPhysics::Simulate(double stepSeconds) {
   CarryOutOfReach(dt);
   RetireOutOfReach();
   CollectContacts();
+}
+
+// Why sleeping changes no contact: a contact needs two shapes within a
+// millimetre, hence overlapping boxes. A compound group whose box is a metre
+// clear of a partner's has, at that step, no child pair left in Bullet either
+// (the compound drops child pairs whose boxes do not overlap), so taking the
+// group out loses nothing, and putting it back before the boxes come within a
+// metre starts from the same empty state. Only triggers sleep: they never push,
+// so no solver sees the difference. Layers that meet themselves do not sleep,
+// since two sleepers would then have to watch each other.
+void BulletPhysics::SleepFarGroups() {
+  // Metres between boxes: a sleeper wakes nearer than kWake and falls asleep
+  // beyond kSleep, so one hovering at the edge does not churn the broadphase.
+  constexpr btScalar kWake = 1, kSleep = 2;
+  std::vector<Reach>& reach = reachScratch_;
+  reach.clear();
+  int sleeperMasks = 0;
+  for (Group* g : activeGroups_) {
+    if (!g->inWorld && !g->asleep) continue;
+    Reach r;
+    g->object->getCollisionShape()->getAabb(g->object->getWorldTransform(), r.lo, r.hi);
+    r.filterGroup = 1 << g->layer;
+    r.filterMask = LayerMask(g->layer);
+    const bool canSleep = g->trigger && g->compound && !(r.filterMask & r.filterGroup);
+    r.sleeper = canSleep ? g : nullptr;
+    if (canSleep) sleeperMasks |= r.filterMask;
+    reach.push_back(r);
+  }
+  if (sleeperMasks == 0) return;
+  for (Entity* e : dynamicList_) {
+    const btBroadphaseProxy* proxy = e->rigid->getBroadphaseHandle();
+    if (!(proxy->m_collisionFilterGroup & sleeperMasks)) continue;
+    Reach r;
+    e->rigid->getCollisionShape()->getAabb(e->rigid->getWorldTransform(), r.lo, r.hi);
+    r.filterGroup = proxy->m_collisionFilterGroup;
+    r.filterMask = proxy->m_collisionFilterMask;
+    r.sleeper = nullptr;
+    reach.push_back(r);
+  }
+  for (const Reach& s : reach) {
+    Group* g = s.sleeper;
+    if (!g) continue;
+    const btVector3 pad(g->asleep ? kWake : kSleep, g->asleep ? kWake : kSleep, g->asleep ? kWake : kSleep);
+    const btVector3 lo = s.lo - pad, hi = s.hi + pad;
+    bool near = false;
+    for (const Reach& o : reach) {
+      if (!(o.filterGroup & s.filterMask) || !(s.filterGroup & o.filterMask) || &o == &s) continue;
+      if (TestAabbAgainstAabb2(lo, hi, o.lo, o.hi)) {
+        near = true;
+        break;
+      }
+    }
+    if (near == g->inWorld) continue;
+    if (near) {
+      // Nothing read its pose while it slept; the step takes its motion from here.
+      g->object->setInterpolationWorldTransform(g->object->getWorldTransform());
+      dynamics_.addRigidBody(g->object.get(), s.filterGroup, s.filterMask);
+      g->inWorld = true;
+      g->asleep = false;
+    } else {
+      dynamics_.removeRigidBody(g->object.get());
+      g->inWorld = false;
+      g->asleep = true;
+    }
+  }
 }
 
 void BulletPhysics::CollectContacts() {
