@@ -23,7 +23,9 @@
 // Out of reach. A dynamic body that falls wholly below the reach line leaves
 // Bullet and is carried by CarryOutOfReach alone: a burst wall's blocks cost a
 // broadphase move, a solver body and two integrations each a step in Bullet,
-// and most of them spend their flight under the water.
+// and most of them spend their flight under the water. Likewise a trigger
+// pattern more than a metre clear of everything it could meet sleeps out of
+// Bullet (SleepFarGroups) and wakes before anything comes that near.
 //
 // Contacts. After each step the manifolds are read (points within
 // kTouchTolerance only), each point is traced to its two colliders through the
