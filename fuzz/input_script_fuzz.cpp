@@ -11,15 +11,8 @@
 #include <vector>
 
 #include "app/input_script.h"
+#include "fuzz_check.h"
 
-// Aborts, so the fuzzer saves the input, after naming the broken promise.
-#define Check(condition)                                      \
-  do {                                                        \
-    if (!(condition)) {                                       \
-      std::fprintf(stderr, "broken: %s\n", #condition);       \
-      std::abort();                                           \
-    }                                                         \
-  } while (false)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);

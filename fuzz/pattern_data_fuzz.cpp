@@ -11,15 +11,8 @@
 #include <string_view>
 
 #include "content/pattern_data.h"
+#include "fuzz_check.h"
 
-// Aborts, so the fuzzer saves the input, after naming the broken promise.
-#define Check(condition)                                      \
-  do {                                                        \
-    if (!(condition)) {                                       \
-      std::fprintf(stderr, "broken: %s\n", #condition);       \
-      std::abort();                                           \
-    }                                                         \
-  } while (false)
 
 namespace {
 

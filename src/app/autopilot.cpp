@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "content/pattern_templates.h"
 #include "game/game_manager.h"
 #include "platform/animator.h"
 #include "platform/input.h"
@@ -20,10 +21,11 @@ constexpr float kDegreesPerRadian = 57.2957795f;
 // radius 0.75 across and along the track, 3 tall, centred on its pivot.
 constexpr float kCapsuleRadius = 0.75f;
 constexpr float kCapsuleHalfHeight = 1.5f;
-constexpr float kTrackRadius = 2.5f;
-// A block is 1 deep before its wall's z scale of 0.5, and 1 tall.
-constexpr float kBlockHalfDepth = 0.25f;
-constexpr float kBlockHalfHeight = 0.5f;
+using content::kTrackRadius;
+// Blocks as the pattern templates make them, the depth under the wall's z
+// scale of 0.5.
+constexpr float kBlockHalfDepth = content::kBlockDepth * 0.5f * 0.5f;
+constexpr float kBlockHalfHeight = content::kBlockHeight * 0.5f;
 // Slack on top of the exact overlap: the character moves in whole physics
 // steps and the spin advances once a frame, so neither is where a smooth
 // model puts it.
