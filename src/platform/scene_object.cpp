@@ -180,9 +180,22 @@ Vec3 SceneObject::LossyScale() const {
   return s;
 }
 
+const SceneObject::WorldInverse& SceneObject::Inverse() const {
+  UpdateWorldCache();
+  if (!inverse_) inverse_ = std::make_unique<WorldInverse>();
+  // version_ moves on every change that can reach the world placement, so an
+  // unchanged version means the same matrix and the same inverse.
+  if (inverse_->version != version_) {
+    inverse_->worldToLocal = glm::inverse(localToWorld_);
+    inverse_->inverseRotation = glm::inverse(worldRotation_);
+    inverse_->version = version_;
+  }
+  return *inverse_;
+}
+
 void SceneObject::SetPosition(const Vec3& p) {
   if (parent_) {
-    localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(p, 1));
+    localPosition_ = Vec3(parent_->Inverse().worldToLocal * Vec4(p, 1));
   } else {
     localPosition_ = p;
   }
@@ -190,7 +203,19 @@ void SceneObject::SetPosition(const Vec3& p) {
 }
 
 void SceneObject::SetRotation(const Quat& q) {
-  localRotation_ = parent_ ? glm::normalize(glm::inverse(parent_->Rotation()) * q) : glm::normalize(q);
+  localRotation_ = parent_ ? glm::normalize(parent_->Inverse().inverseRotation * q) : glm::normalize(q);
+  MarkTransformDirty();
+}
+
+void SceneObject::SetPositionAndRotation(const Vec3& p, const Quat& q) {
+  if (parent_) {
+    const WorldInverse& inverse = parent_->Inverse();
+    localPosition_ = Vec3(inverse.worldToLocal * Vec4(p, 1));
+    localRotation_ = glm::normalize(inverse.inverseRotation * q);
+  } else {
+    localPosition_ = p;
+    localRotation_ = glm::normalize(q);
+  }
   MarkTransformDirty();
 }
 

@@ -70,6 +70,9 @@ class SceneObject {
   void SetPosition(const Vec3& p);
   void SetRotation(const Quat& q);
   void SetEulerAngles(const Vec3& degrees) { SetRotation(QuatFromEuler(degrees)); }
+  // Both at once, as SetPosition then SetRotation would leave them, for one
+  // change instead of two (physics writes every flying body back each step).
+  void SetPositionAndRotation(const Vec3& p, const Quat& q);
 
   Vec3 Up() const { return Rotation() * Vec3(0, 1, 0); }
   Vec3 Forward() const { return Rotation() * Vec3(0, 0, 1); }
@@ -108,6 +111,13 @@ class SceneObject {
   void MarkWorldDirty();
   void MarkAncestorsChanged();
   void UpdateWorldCache() const;
+  // The inverses of the world placement, for children placed in world terms.
+  struct WorldInverse {
+    uint64_t version = UINT64_MAX;  // of version_ when taken
+    Mat4 worldToLocal{1.0f};
+    Quat inverseRotation{1, 0, 0, 0};
+  };
+  const WorldInverse& Inverse() const;
 
   World* world_;
   std::string name_;
@@ -130,6 +140,9 @@ class SceneObject {
   mutable Mat4 localMatrix_{1.0f};
   mutable uint64_t localMatrixVersion_ = UINT64_MAX;
   mutable uint64_t version_ = 0;
+  // Made on first use: only parents of blocks that physics moves in world
+  // terms need it, and a flying wall's blocks share their parent's.
+  mutable std::unique_ptr<WorldInverse> inverse_;
   uint64_t localVersion_ = 0;
   uint64_t descendantsVersion_ = 0;
 

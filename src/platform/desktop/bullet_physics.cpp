@@ -731,8 +731,7 @@ class BulletPhysics final : public PhysicsWorld {
       btTransform to;
       btTransformUtil::integrateTransform(from, r.getLinearVelocity(), r.getAngularVelocity(), dt, to);
       r.setWorldTransform(to);
-      e->object->SetPosition(FromBt(to.getOrigin()));
-      e->object->SetRotation(FromBt(to.getRotation()));
+      e->object->SetPositionAndRotation(FromBt(to.getOrigin()), FromBt(to.getRotation()));
     }
   }
 
@@ -756,8 +755,7 @@ class BulletPhysics final : public PhysicsWorld {
   void WriteBack() {
     for (Entity* e : dynamicList_) {
       const btTransform& t = e->rigid->getWorldTransform();
-      e->object->SetPosition(FromBt(t.getOrigin()));
-      e->object->SetRotation(FromBt(t.getRotation()));
+      e->object->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
       e->writtenVersion = e->object->TransformVersion();
     }
   }
