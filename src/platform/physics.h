@@ -76,6 +76,9 @@ class PhysicsWorld : public WorldService, public PhysicsStepper {
   // --- Diagnostics --------------------------------------------------------------
   // Colliders currently in the simulation (hidden ones are not).
   virtual size_t ColliderCount() const = 0;
+  // Dynamic bodies stepped outside the collision world just now because
+  // nothing they could meet is near (PhysicsSettings::coastFarBodies).
+  virtual size_t CoastingBodyCount() const { return 0; }
 
  private:
   float outOfReachBelow_ = -std::numeric_limits<float>::infinity();
@@ -95,6 +98,12 @@ struct PhysicsSettings {
   // of or behind the character, and each step would otherwise refresh its box
   // and pair it. Contacts stay exactly the same. Off keeps every group in.
   bool sleepFarGroups = true;
+  // A flying body that only triggers (so no contact ever changes its flight),
+  // lying a metre or two clear of everything it could meet, is stepped outside
+  // the collision world, as Bullet would step it, until something comes near:
+  // a burst wall's blocks spend most of their flight far from the character.
+  // Flights and contacts stay exactly the same. Off keeps every body in.
+  bool coastFarBodies = true;
 };
 
 // Makes and installs the desktop physics backend on `world` (service and

@@ -6,12 +6,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/random.h"
 #include "platform/world.h"
 
 namespace platform {
@@ -597,6 +599,116 @@ TEST_F(PhysicsTest, FallingBodiesBelowTheReachLineLeaveCollisionAndKeepFalling) 
   Steps(1);
   EXPECT_EQ(physics->ColliderCount(), 2u);
   EXPECT_EQ(log, (std::vector<std::string>{"net>riser@" + std::to_string(world.Clock().PhysicsStepCount())}));
+}
+
+}  // namespace
+}  // namespace platform
+
+namespace platform {
+namespace {
+
+// A wall of trigger blocks bursts off a spinning pattern beside a moving
+// character; the blocks fly out, far from everything, and fall back through a
+// trigger slab. Coasting must change nothing: every pose and velocity bit for
+// bit and every contact, against a world that keeps all bodies in Bullet.
+struct BurstScene {
+  explicit BurstScene(bool coast) {
+    PhysicsSettings settings;
+    settings.coastFarBodies = coast;
+    physics = &InstallPhysics(world, settings);
+    physics->SetLayersCollide(kBlockLayer, kBlockLayer, false);
+    SceneObject& pattern = world.CreateObject("pattern", &world.CreateObject("course"));
+    pattern.SetLocalPosition(Vec3(0, -2.5f, 6));
+    pattern.AddComponent<Spinner>(1.5f);
+    SceneObject& wall = world.CreateObject("wall", &pattern);
+    for (int b = 0; b < 12; ++b) {
+      const float theta = 30.0f * static_cast<float>(b);
+      SceneObject& block = world.CreateObject("block" + std::to_string(b), &wall);
+      block.SetLocalPosition(RotZ(Vec3(0, 3, 0), theta));
+      block.SetLocalEulerAngles(Vec3(0, 0, theta));
+      block.AddComponent<Rigidbody>().SetKinematic(true);
+      Collider& c = block.AddComponent<Collider>();
+      c.SetBox(Vec3(1.4f, 0.6f, 0.5f));
+      c.SetTrigger(true);
+      c.SetLayer(kBlockLayer);
+      block.AddComponent<ContactLog>(log);
+      blocks.push_back(&block);
+    }
+    // Just short of the wall when it bursts, so it meets the nearest blocks
+    // as they leave.
+    SceneObject& runner = world.CreateObject("Player");
+    runner.SetPosition(Vec3(0, 0.5f, 4.6f));
+    runner.AddComponent<Rigidbody>().SetKinematic(true);
+    Collider& capsule = runner.AddComponent<Collider>();
+    capsule.SetCapsule(0.4f, 1.6f);
+    capsule.SetTrigger(true);
+    runner.AddComponent<ContactLog>(log);
+    runner.AddComponent<Runner>(0.3f);
+    SceneObject& slab = world.CreateObject("slab");
+    slab.SetPosition(Vec3(0, -9, 6));
+    slab.AddComponent<Rigidbody>().SetKinematic(true);
+    Collider& zone = slab.AddComponent<Collider>();
+    zone.SetBox(Vec3(60, 0.5f, 60));
+    zone.SetTrigger(true);
+    slab.AddComponent<ContactLog>(log);
+  }
+
+  // The burst, as the game's walls do it: up and out, with a random spin.
+  void Burst() {
+    Random rng(11);
+    for (SceneObject* block : blocks) {
+      Rigidbody& body = *block->GetComponent<Rigidbody>();
+      body.SetKinematic(false);
+      body.AddVelocityChange(block->Up() * rng.Range(6.0f, 14.0f) + Vec3(0, 4, rng.Range(-1.0f, 1.0f)));
+      body.AddAngularImpulse(rng.InsideUnitSphere() * rng.Range(3.0f, 5.0f));
+    }
+  }
+
+  static constexpr int kBlockLayer = 1;
+  World world{5};
+  PhysicsWorld* physics = nullptr;
+  std::vector<SceneObject*> blocks;
+  std::vector<std::string> log;
+};
+
+template <class T>
+bool SameBits(const T& a, const T& b) {
+  return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+
+TEST(PhysicsCoasting, FarTriggerBodiesFlyAndMeetExactlyAsInBullet) {
+  BurstScene coasting(true), reference(false);
+  for (BurstScene* s : {&coasting, &reference}) {
+    s->world.RunFrame(kStep);
+    s->world.RunFrame(kStep);
+    s->Burst();
+  }
+  size_t mostCoasting = 0;
+  for (int step = 0; step < 160; ++step) {
+    coasting.world.RunFrame(kStep);
+    reference.world.RunFrame(kStep);
+    mostCoasting = std::max(mostCoasting, coasting.physics->CoastingBodyCount());
+    EXPECT_EQ(reference.physics->CoastingBodyCount(), 0u);
+    for (size_t b = 0; b < coasting.blocks.size(); ++b) {
+      const SceneObject& x = *coasting.blocks[b];
+      const SceneObject& y = *reference.blocks[b];
+      ASSERT_TRUE(SameBits(x.Position(), y.Position())) << "block " << b << " at step " << step;
+      ASSERT_TRUE(SameBits(x.Rotation(), y.Rotation())) << "block " << b << " at step " << step;
+      ASSERT_TRUE(SameBits(x.GetComponent<Rigidbody>()->Velocity(), y.GetComponent<Rigidbody>()->Velocity()));
+      ASSERT_TRUE(
+          SameBits(x.GetComponent<Rigidbody>()->AngularVelocity(), y.GetComponent<Rigidbody>()->AngularVelocity()));
+    }
+  }
+  // Most blocks coasted, and most came back into Bullet to fall through the
+  // slab; the nearest met the character as they left.
+  EXPECT_GE(mostCoasting, 8u);
+  EXPECT_EQ(coasting.log, reference.log);
+  const auto count = [&](const char* who) {
+    return std::count_if(coasting.log.begin(), coasting.log.end(),
+                         [&](const std::string& e) { return e.rfind(who, 0) == 0; });
+  };
+  EXPECT_GE(count("slab>"), 8);
+  EXPECT_GT(count("Player>"), 0);
 }
 
 }  // namespace

@@ -25,7 +25,10 @@
 // broadphase move, a solver body and two integrations each a step in Bullet,
 // and most of them spend their flight under the water. Likewise a trigger
 // pattern more than a metre clear of everything it could meet sleeps out of
-// Bullet (SleepFarGroups) and wakes before anything comes that near.
+// Bullet (SleepFarGroups) and wakes before anything comes that near, and a
+// flying trigger body that far from everything coasts: it leaves Bullet and
+// CoastBefore/CoastAfter step it with Bullet's own free-flight arithmetic
+// (see CoastFarBodies).
 //
 // Contacts. After each step the manifolds are read (points within
 // kTouchTolerance only), each point is traced to its two colliders through the
@@ -134,6 +137,12 @@ struct Entity : Carrier {
   // Out of reach: out of Bullet, moved by CarryOutOfReach; dynamicSlot is then
   // its place in the list of such bodies.
   bool outOfReach = false;
+  // Coasting: out of Bullet, far from anything it could meet, stepped by
+  // CoastBefore/CoastAfter; dynamicSlot is its place in the coasting list.
+  bool coasting = false;
+  // Its collision filter, kept for putting it back into Bullet.
+  int filterGroup = 0;
+  int filterMask = 0;
   bool Dynamic() const { return body && !body->IsKinematic(); }
   // Back to a fresh entity for another object, keeping the lists' room.
   void Recycle() {
@@ -150,6 +159,9 @@ struct Entity : Carrier {
     writtenVersion = 0;
     dynamicSlot = SIZE_MAX;
     outOfReach = false;
+    coasting = false;
+    filterGroup = 0;
+    filterMask = 0;
   }
 };
 
@@ -224,6 +236,7 @@ class BulletPhysics final : public PhysicsWorld {
     movedScratch_.reserve(256);
     reachScratch_.reserve(4096);
     dynamicList_.reserve(4096);
+    coastList_.reserve(4096);
     outOfReachList_.reserve(4096);
   }
 
@@ -233,7 +246,7 @@ class BulletPhysics final : public PhysicsWorld {
       if (g->inWorld) dynamics_.removeRigidBody(g->object.get());
     }
     for (auto& [obj, e] : entities_) {
-      if (e->rigid && !e->outOfReach) dynamics_.removeRigidBody(e->rigid.get());
+      if (e->rigid && InBullet(*e)) dynamics_.removeRigidBody(e->rigid.get());
     }
   }
 
@@ -364,8 +377,10 @@ class BulletPhysics final : public PhysicsWorld {
     size_t n = 0;
     for (const Group* g : activeGroups_) n += g->inWorld || g->asleep ? g->parts.size() : 0;
     for (const Entity* e : dynamicList_) n += e->parts.size();
+    for (const Entity* e : coastList_) n += e->parts.size();
     return n;
   }
+  size_t CoastingBodyCount() const override { return coastList_.size(); }
 
   void Simulate(double stepSeconds) override;
 
@@ -664,7 +679,9 @@ class BulletPhysics final : public PhysicsWorld {
     if (!solid) e.rigid->setCollisionFlags(e.rigid->getCollisionFlags() | btCollisionObject::CF_NO_CONTACT_RESPONSE);
     if (!b.UseGravity()) e.rigid->setFlags(e.rigid->getFlags() | BT_DISABLE_WORLD_GRAVITY);
     const int layer = e.parts.empty() ? 0 : e.parts.front()->collider->Layer();
-    dynamics_.addRigidBody(e.rigid.get(), e.parts.empty() ? 0 : 1 << layer, e.parts.empty() ? 0 : LayerMask(layer));
+    e.filterGroup = e.parts.empty() ? 0 : 1 << layer;
+    e.filterMask = e.parts.empty() ? 0 : LayerMask(layer);
+    dynamics_.addRigidBody(e.rigid.get(), e.filterGroup, e.filterMask);
     if (!b.UseGravity()) e.rigid->setGravity(btVector3(0, 0, 0));
     e.writtenVersion = o.TransformVersion();
     e.dynamicSlot = dynamicList_.size();
@@ -683,12 +700,25 @@ class BulletPhysics final : public PhysicsWorld {
 
   void RemoveDynamic(Entity& e) {
     if (!e.rigid) return;
-    if (!e.outOfReach) dynamics_.removeRigidBody(e.rigid.get());
+    if (InBullet(e)) dynamics_.removeRigidBody(e.rigid.get());
     e.rigid.reset();
     e.ownShape.reset();
     e.parts.clear();
-    Unlist(e.outOfReach ? outOfReachList_ : dynamicList_, e);
+    Unlist(ListOf(e), e);
     e.outOfReach = false;
+    e.coasting = false;
+  }
+
+  static bool InBullet(const Entity& e) { return !e.outOfReach && !e.coasting; }
+  std::vector<Entity*>& ListOf(const Entity& e) {
+    return e.outOfReach ? outOfReachList_ : e.coasting ? coastList_ : dynamicList_;
+  }
+
+  // Moves a dynamic body from one list to the other's end.
+  static void Move(std::vector<Entity*>& from, std::vector<Entity*>& to, Entity& e) {
+    Unlist(from, e);
+    e.dynamicSlot = to.size();
+    to.push_back(&e);
   }
 
   static void Unlist(std::vector<Entity*>& list, Entity& e) {
@@ -699,24 +729,56 @@ class BulletPhysics final : public PhysicsWorld {
     e.dynamicSlot = SIZE_MAX;
   }
 
-  // Takes falling bodies that are wholly below the reach line out of Bullet.
+  // Takes falling bodies that are wholly below the reach line out of Bullet
+  // (or out of coasting).
   void RetireOutOfReach() {
     const float below = OutOfReachBelow();
     if (!std::isfinite(below)) return;
-    for (size_t i = 0; i < dynamicList_.size();) {
-      Entity& e = *dynamicList_[i];
-      btVector3 lo, hi;
-      e.rigid->getAabb(lo, hi);
-      if (hi.y() >= below || e.rigid->getLinearVelocity().y() >= 0) {
-        ++i;
-        continue;
+    for (std::vector<Entity*>* list : {&dynamicList_, &coastList_}) {
+      for (size_t i = 0; i < list->size();) {
+        Entity& e = *(*list)[i];
+        btVector3 lo, hi;
+        e.rigid->getAabb(lo, hi);
+        if (hi.y() >= below || e.rigid->getLinearVelocity().y() >= 0) {
+          ++i;
+          continue;
+        }
+        if (InBullet(e)) dynamics_.removeRigidBody(e.rigid.get());
+        Move(*list, outOfReachList_, e);
+        e.coasting = false;
+        e.outOfReach = true;
       }
-      dynamics_.removeRigidBody(e.rigid.get());
-      Unlist(dynamicList_, e);
-      e.outOfReach = true;
-      e.dynamicSlot = outOfReachList_.size();
-      outOfReachList_.push_back(&e);
     }
+  }
+
+  // A coasting body's share of a step, split where Bullet's step splits it
+  // for a body in the world: gravity, damping and the predicted pose before
+  // the collision search (which reads the predicted pose for boxes), the
+  // solver's velocity update and the integration after it. With no contact
+  // response the solver has nothing else for it, so this is the whole of
+  // what the step does to it, operation for operation.
+  static void CoastBefore(btRigidBody& r, btScalar dt) {
+    if (r.isActive()) r.applyGravity();
+    r.applyDamping(dt);
+    r.predictIntegratedTransform(dt, r.getInterpolationWorldTransform());
+  }
+  static void CoastAfter(btRigidBody& r, btScalar dt) {
+    // The solver: external force and torque as impulses, gyroscopic torque,
+    // then its (zero) deltas written back before the impulses are added.
+    const btVector3 force = r.getTotalForce() * r.getInvMass() * dt;
+    btVector3 torque = r.getTotalTorque() * r.getInvInertiaTensorWorld() * dt;
+    if (r.getFlags() & BT_ENABLE_GYROSCOPIC_FORCE_IMPLICIT_BODY) torque += r.computeGyroscopicImpulseImplicit_Body(dt);
+    btVector3 linear = r.getLinearVelocity(), angular = r.getAngularVelocity();
+    linear += btVector3(0, 0, 0);
+    angular += btVector3(0, 0, 0);
+    r.setLinearVelocity(linear + force);
+    r.setAngularVelocity(angular + torque);
+    // Integration, then the step's end.
+    r.setHitFraction(1);
+    btTransform to;
+    r.predictIntegratedTransform(dt, to);
+    r.proceedToTransform(to);
+    r.clearForces();
   }
 
   // Moves the bodies out of reach as the step would have in free flight
@@ -742,21 +804,25 @@ class BulletPhysics final : public PhysicsWorld {
   // body's box before it pairs anything (all bodies stay awake), so doing it
   // here as well only paid for a second broadphase move.
   void FollowTeleports() {
-    for (Entity* e : dynamicList_) {
-      const uint64_t v = e->object->TransformVersion();
-      if (v == e->writtenVersion) continue;
-      const btTransform pose(ToBt(e->object->Rotation()), ToBt(e->object->Position()));
-      e->rigid->setWorldTransform(pose);
-      e->rigid->setInterpolationWorldTransform(pose);
-      e->writtenVersion = v;
+    for (const std::vector<Entity*>* list : {&dynamicList_, &coastList_}) {
+      for (Entity* e : *list) {
+        const uint64_t v = e->object->TransformVersion();
+        if (v == e->writtenVersion) continue;
+        const btTransform pose(ToBt(e->object->Rotation()), ToBt(e->object->Position()));
+        e->rigid->setWorldTransform(pose);
+        e->rigid->setInterpolationWorldTransform(pose);
+        e->writtenVersion = v;
+      }
     }
   }
 
   void WriteBack() {
-    for (Entity* e : dynamicList_) {
-      const btTransform& t = e->rigid->getWorldTransform();
-      e->object->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
-      e->writtenVersion = e->object->TransformVersion();
+    for (const std::vector<Entity*>* list : {&dynamicList_, &coastList_}) {
+      for (Entity* e : *list) {
+        const btTransform& t = e->rigid->getWorldTransform();
+        e->object->SetPositionAndRotation(FromBt(t.getOrigin()), FromBt(t.getRotation()));
+        e->writtenVersion = e->object->TransformVersion();
+      }
     }
   }
 
@@ -776,6 +842,8 @@ class BulletPhysics final : public PhysicsWorld {
   }
 
   void CollectContacts();
+  void GatherReach(btScalar dt);
+  void CoastFarBodies();
   void SleepFarGroups();
 
   World& world_;
@@ -791,6 +859,7 @@ class BulletPhysics final : public PhysicsWorld {
   std::unordered_map<GroupKey, std::unique_ptr<Group>, GroupKeyHash> groups_;
   std::vector<Group*> activeGroups_;
   std::vector<Entity*> dynamicList_;
+  std::vector<Entity*> coastList_;
   std::vector<Entity*> outOfReachList_;
   std::vector<Entity*> dirtyEntities_;
   // Members and entities whose colliders went, kept for the next ones: each of
@@ -803,12 +872,17 @@ class BulletPhysics final : public PhysicsWorld {
   std::vector<Member*> movedScratch_;
   std::vector<std::pair<SceneObject*, SceneObject*>> begunScratch_;
   std::vector<uint64_t> overlapScratch_;
-  // One entry per simulated object each step, for SleepFarGroups.
+  // One entry per simulated object each step, for CoastFarBodies and
+  // SleepFarGroups.
   struct Reach {
     btVector3 lo, hi;
     int filterGroup;
     int filterMask;
-    Group* sleeper;  // null unless the object may sleep
+    Group* sleeper;   // null unless the object is a group that may sleep
+    Entity* coaster;  // null unless the object is a body that may coast
+    // How far a body's box may reach beyond `lo`..`hi` during the step: the
+    // collision search also boxes its predicted pose. Zero for groups.
+    btScalar grow;
   };
   std::vector<Reach> reachScratch_;
   uint32_t serials_ = 0;
@@ -826,8 +900,13 @@ void BulletPhysics::Simulate(double stepSeconds) {
   RefreshAll();
   FollowKinematic();
   FollowTeleports();
-  if (settings_.sleepFarGroups) SleepFarGroups();
   const btScalar dt = static_cast<btScalar>(stepSeconds);
+  if (settings_.coastFarBodies || settings_.sleepFarGroups) {
+    GatherReach(dt);
+    if (settings_.coastFarBodies) CoastFarBodies();
+    if (settings_.sleepFarGroups) SleepFarGroups();
+  }
+  for (Entity* e : coastList_) CoastBefore(*e->rigid, dt);
   if (dynamicList_.empty()) {
     // Nothing flies (most of a run: blocks only fly for half a second after a
     // burst). Integration and the solver would only work through the bodies
@@ -844,10 +923,84 @@ void BulletPhysics::Simulate(double stepSeconds) {
   } else {
     dynamics_.stepSimulation(dt, 0);
   }
+  for (Entity* e : coastList_) CoastAfter(*e->rigid, dt);
   WriteBack();
   CarryOutOfReach(dt);
   RetireOutOfReach();
   CollectContacts();
+}
+
+void BulletPhysics::GatherReach(btScalar dt) {
+  std::vector<Reach>& reach = reachScratch_;
+  reach.clear();
+  for (Group* g : activeGroups_) {
+    if (!g->inWorld && !g->asleep) continue;
+    Reach r;
+    g->object->getCollisionShape()->getAabb(g->object->getWorldTransform(), r.lo, r.hi);
+    r.filterGroup = 1 << g->layer;
+    r.filterMask = LayerMask(g->layer);
+    const bool canSleep = g->trigger && g->compound && !(r.filterMask & r.filterGroup);
+    r.sleeper = canSleep ? g : nullptr;
+    r.coaster = nullptr;
+    r.grow = 0;
+    reach.push_back(r);
+  }
+  for (const std::vector<Entity*>* list : {&dynamicList_, &coastList_}) {
+    for (Entity* e : *list) {
+      const btRigidBody& body = *e->rigid;
+      Reach r;
+      body.getCollisionShape()->getAabb(body.getWorldTransform(), r.lo, r.hi);
+      r.filterGroup = e->filterGroup;
+      r.filterMask = e->filterMask;
+      r.sleeper = nullptr;
+      r.coaster = body.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE ? e : nullptr;
+      // The predicted pose lies within the step's travel and, turned any way,
+      // within the shape's bounding sphere of it.
+      btVector3 centre;
+      btScalar radius;
+      body.getCollisionShape()->getBoundingSphere(centre, radius);
+      r.grow = body.getLinearVelocity().length() * dt + radius;
+      reach.push_back(r);
+    }
+  }
+}
+
+// Why coasting changes nothing: a body without contact response flies the
+// same whatever it touches, and CoastBefore/CoastAfter repeat Bullet's step
+// for such a body exactly (the physics tests compare the two bit for bit), so
+// only its contacts could differ. A contact needs its box within a couple of
+// centimetres of a partner's at the step's start; a coaster is kept a metre
+// clear of every partner's box, grown by both bodies' reach in the step, and
+// rejoins Bullet in the step that brings anything that near, before the
+// collision search. Two metres send it coasting, one brings it back, so a
+// body hovering at the edge does not churn the broadphase.
+void BulletPhysics::CoastFarBodies() {
+  constexpr btScalar kRejoin = 1, kLeave = 2;
+  for (const Reach& s : reachScratch_) {
+    Entity* e = s.coaster;
+    if (!e) continue;
+    const btScalar margin = e->coasting ? kRejoin : kLeave;
+    bool near = false;
+    for (const Reach& o : reachScratch_) {
+      if (&o == &s || !(o.filterGroup & s.filterMask) || !(s.filterGroup & o.filterMask)) continue;
+      const btScalar pad = margin + s.grow + o.grow;
+      const btVector3 grown(pad, pad, pad);
+      if (TestAabbAgainstAabb2(s.lo - grown, s.hi + grown, o.lo, o.hi)) {
+        near = true;
+        break;
+      }
+    }
+    if (near != e->coasting) continue;
+    if (near) {
+      dynamics_.addRigidBody(e->rigid.get(), e->filterGroup, e->filterMask);
+      Move(coastList_, dynamicList_, *e);
+      e->coasting = false;
+    } else {
+      dynamics_.removeRigidBody(e->rigid.get());
+      Move(dynamicList_, coastList_, *e);
+      e->coasting = true;
+    }
+  }
 }
 
 // Why sleeping changes no contact: a contact needs two shapes within a
@@ -857,36 +1010,18 @@ void BulletPhysics::Simulate(double stepSeconds) {
 // group out loses nothing, and putting it back before the boxes come within a
 // metre starts from the same empty state. Only triggers sleep: they never push,
 // so no solver sees the difference. Layers that meet themselves do not sleep,
-// since two sleepers would then have to watch each other.
+// since two sleepers would then have to watch each other. Coasting bodies
+// count as partners as they did in Bullet.
 void BulletPhysics::SleepFarGroups() {
   // Metres between boxes: a sleeper wakes nearer than kWake and falls asleep
   // beyond kSleep, so one hovering at the edge does not churn the broadphase.
   constexpr btScalar kWake = 1, kSleep = 2;
-  std::vector<Reach>& reach = reachScratch_;
-  reach.clear();
+  const std::vector<Reach>& reach = reachScratch_;
   int sleeperMasks = 0;
-  for (Group* g : activeGroups_) {
-    if (!g->inWorld && !g->asleep) continue;
-    Reach r;
-    g->object->getCollisionShape()->getAabb(g->object->getWorldTransform(), r.lo, r.hi);
-    r.filterGroup = 1 << g->layer;
-    r.filterMask = LayerMask(g->layer);
-    const bool canSleep = g->trigger && g->compound && !(r.filterMask & r.filterGroup);
-    r.sleeper = canSleep ? g : nullptr;
-    if (canSleep) sleeperMasks |= r.filterMask;
-    reach.push_back(r);
+  for (const Reach& r : reach) {
+    if (r.sleeper) sleeperMasks |= r.filterMask;
   }
   if (sleeperMasks == 0) return;
-  for (Entity* e : dynamicList_) {
-    const btBroadphaseProxy* proxy = e->rigid->getBroadphaseHandle();
-    if (!(proxy->m_collisionFilterGroup & sleeperMasks)) continue;
-    Reach r;
-    e->rigid->getCollisionShape()->getAabb(e->rigid->getWorldTransform(), r.lo, r.hi);
-    r.filterGroup = proxy->m_collisionFilterGroup;
-    r.filterMask = proxy->m_collisionFilterMask;
-    r.sleeper = nullptr;
-    reach.push_back(r);
-  }
   for (const Reach& s : reach) {
     Group* g = s.sleeper;
     if (!g) continue;
