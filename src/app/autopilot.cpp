@@ -188,7 +188,12 @@ bool Autopilot::WantRun(platform::World& world) {
 
   const float halfWidth = kCapsuleRadius * scale;
   const float reach = halfWidth + kBlockHalfDepth + kZSlack;
-  const float laneHalf = std::atan2(halfWidth, kTrackRadius) * kDegreesPerRadian;
+  // The lane's half angle changes only with the character's size.
+  if (halfWidth != laneHalfFor_) {
+    laneHalfFor_ = halfWidth;
+    laneHalf_ = std::atan2(halfWidth, kTrackRadius) * kDegreesPerRadian;
+  }
+  const float laneHalf = laneHalf_;
   // Walls closer together than this form one chain.
   const float chainGap = 2 * reach + advance + 0.1f;
 

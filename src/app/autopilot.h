@@ -97,6 +97,8 @@ class Autopilot {
   bool holding_ = false;
   double liftedAt_ = -1;  // real seconds of the last lift
   double lookDt_ = 0;     // game delta of the frame just run, at this look
+  float laneHalfFor_ = -1;  // the character half width laneHalf_ is for
+  float laneHalf_ = 0;       // degrees
   std::vector<PatternPose> poses_, lastPoses_;
   std::vector<AxisCache> axes_;
   std::vector<NearPattern> nearScratch_;
