@@ -33,6 +33,9 @@ constexpr float kZSlack = 0.3f;
 constexpr float kAngleSlack = 4.0f;  // degrees
 // Walls further than this ahead cannot matter before the next look.
 constexpr float kLookAhead = 40.0f;
+// How far a wall's world z may be from the pattern's z plus the wall's offset
+// along the axis: float rounding only, as patterns turn about the axis itself.
+constexpr float kGuessError = 0.05f;
 // The fever gauge drains 0.3 of its length a game second; deadly blocks are
 // planned for again this long before it is empty.
 constexpr float kFeverDrainPerSecond = 0.3f;
@@ -93,36 +96,79 @@ void Autopilot::Lift(platform::World& world) {
   liftedAt_ = world.Clock().RealTime();
 }
 
-const Autopilot::Spin* Autopilot::SpinOf(const platform::SceneObject* root, size_t hint) const {
-  // A root listed twice has the same spin in both places, so any match will do.
-  if (hint < spins_.size() && spins_[hint].root == root) return &spins_[hint];
-  for (const Spin& s : spins_) {
-    if (s.root == root) return &s;
+void Autopilot::RecordPoses(const std::vector<platform::SceneObject*>& patterns) {
+  // The two buffers swap so a steady run allocates nothing.
+  lastPoses_.swap(poses_);
+  poses_.clear();
+  const platform::SceneObject* parent = nullptr;
+  platform::Quat parentRotation{1, 0, 0, 0};
+  for (const platform::SceneObject* root : patterns) {
+    PatternPose pose;
+    pose.root = root;
+    pose.localRotation = root->LocalRotation();
+    if (root->Parent() != nullptr) {
+      // The course's patterns share one parent: its turn is read once.
+      if (root->Parent() != parent) {
+        parent = root->Parent();
+        parentRotation = parent->Rotation();
+      }
+      pose.hasParent = true;
+      pose.parentRotation = parentRotation;
+    }
+    poses_.push_back(pose);
   }
-  return nullptr;
 }
 
-void Autopilot::TrackSpins(platform::World& world, const std::vector<platform::SceneObject*>& patterns) {
-  // The game delta of the frame just run: the time between this look and the last.
-  const double dt = world.Clock().FrameDelta();
-  // Rebuilt each look from the course's patterns; the two buffers swap so a
-  // steady run allocates nothing.
-  std::vector<Spin>& seen = spinScratch_;
-  seen.clear();
-  for (size_t i = 0; i < patterns.size(); ++i) {
-    const platform::SceneObject* root = patterns[i];
-    const platform::Vec3 up = root->Up();
-    Spin now;
-    now.root = root;
-    now.lastAngle = AngleFromUp(up.x, up.y);
-    if (const Spin* before = SpinOf(root, i); before != nullptr && dt > 0) {
-      const double speed = Wrap180(now.lastAngle - before->lastAngle) / dt;
-      now.known = std::fabs(speed) < kMaxSpin;
-      now.degreesPerSecond = now.known ? speed : 0;
-    }
-    seen.push_back(now);
+float Autopilot::AngleOf(const PatternPose& pose) {
+  if (!pose.angleKnown) {
+    // The same product the world cache makes for the root's turn, and then Up().
+    const platform::Quat rotation = pose.hasParent ? pose.parentRotation * pose.localRotation : pose.localRotation;
+    const platform::Vec3 up = rotation * platform::Vec3(0, 1, 0);
+    pose.angle = AngleFromUp(up.x, up.y);
+    pose.angleKnown = true;
   }
-  spins_.swap(seen);
+  return pose.angle;
+}
+
+Autopilot::Spin Autopilot::SpinAt(size_t index) const {
+  const PatternPose& now = poses_[index];
+  // Where the root stood in the list at the last look: the list rarely
+  // changes, so that is nearly always the same place. A root listed twice has
+  // the same pose in both places, so any match will do.
+  const PatternPose* before = nullptr;
+  if (index < lastPoses_.size() && lastPoses_[index].root == now.root) {
+    before = &lastPoses_[index];
+  } else {
+    for (const PatternPose& p : lastPoses_) {
+      if (p.root == now.root) {
+        before = &p;
+        break;
+      }
+    }
+  }
+  Spin spin;
+  if (before != nullptr && lookDt_ > 0) {
+    const double speed = Wrap180(AngleOf(now) - AngleOf(*before)) / lookDt_;
+    spin.known = std::fabs(speed) < kMaxSpin;
+    spin.degreesPerSecond = spin.known ? speed : 0;
+  }
+  return spin;
+}
+
+const platform::Vec3& Autopilot::AxisOf(const platform::SceneObject& root, size_t index) {
+  if (axes_.size() <= index) axes_.resize(index + 1);
+  AxisCache& c = axes_[index];
+  const platform::SceneObject* parent = root.Parent();
+  const uint64_t parentVersion = parent != nullptr ? parent->TransformVersion() : 0;
+  if (c.root != &root || c.parent != parent || c.parentVersion != parentVersion ||
+      c.localPosition != root.LocalPosition()) {
+    c.root = &root;
+    c.parent = parent;
+    c.parentVersion = parentVersion;
+    c.localPosition = root.LocalPosition();
+    c.axis = root.Position();
+  }
+  return c.axis;
 }
 
 bool Autopilot::WantRun(platform::World& world) {
@@ -142,7 +188,14 @@ bool Autopilot::WantRun(platform::World& world) {
 
   const float halfWidth = kCapsuleRadius * scale;
   const float reach = halfWidth + kBlockHalfDepth + kZSlack;
-  const float laneHalf = std::atan2(halfWidth, kTrackRadius) * kDegreesPerRadian;
+  // The lane's half angle changes only with the character's size.
+  if (halfWidth != laneHalfFor_) {
+    laneHalfFor_ = halfWidth;
+    laneHalf_ = std::atan2(halfWidth, kTrackRadius) * kDegreesPerRadian;
+  }
+  const float laneHalf = laneHalf_;
+  // Walls closer together than this form one chain.
+  const float chainGap = 2 * reach + advance + 0.1f;
 
   // In fever a deadly block bursts with its wall until the gauge runs out.
   double feverLeft = -1;
@@ -150,61 +203,102 @@ bool Autopilot::WantRun(platform::World& world) {
     feverLeft = pc.feverGazeFill->FillAmount() / kFeverDrainPerSecond - kFeverReserve;
   }
 
-  std::vector<WallAhead>& walls = wallScratch_;
-  walls.clear();
+  // The walls that may be in reach, with their z guessed.
+  std::vector<NearPattern>& near = nearScratch_;
+  std::vector<WallCandidate>& candidates = wallScratch_;
+  near.clear();
+  candidates.clear();
   for (size_t i = 0; i < gm.wallList.size(); ++i) {
     const platform::SceneObject* pattern = gm.wallList[i];
     if (!pattern->ActiveInHierarchy()) continue;
-    const platform::Vec3 axis = pattern->Position();
+    const platform::Vec3 axis = AxisOf(*pattern, i);
     if (axis.z > at.z + kLookAhead || axis.z + 30.0f < at.z - reach) continue;
-    const float characterTop = at.y - axis.y + kCapsuleHalfHeight * scale;
-    const Spin* spin = SpinOf(pattern, i);
+    near.push_back({i, axis, at.y - axis.y + kCapsuleHalfHeight * scale});
+    const float alongScale = pattern->LossyScale().z;
     for (size_t w = 1; w < pattern->ChildCount(); ++w) {
-      const platform::SceneObject& wall = *pattern->Child(w);
-      if (!wall.ActiveInHierarchy()) continue;
-      const float z = wall.Position().z;
-      if (z + reach < at.z || z - reach > at.z + kLookAhead) continue;
-      // When the character would overlap the wall if held from now on.
-      const double enter = std::max(0.0, (z - reach - at.z) / pace) - frameDt;
-      const double leave = (z + reach - at.z) / pace + frameDt;
-      WallAhead ahead{z, true};
-      for (size_t b = 0; b < wall.ChildCount() && ahead.safe; ++b) {
-        const platform::SceneObject& block = *wall.Child(b);
-        if (!block.ActiveInHierarchy() || !block.CompareTag("DEATH")) continue;
-        const platform::Vec3 p = block.Position() - axis;
-        const float radius = std::hypot(p.x, p.y);
-        // A burst wall's blocks fly off the ring; those out of reach are no threat.
-        if (std::fabs(block.Position().z - z) > 1.0f || radius < kTrackRadius - 0.5f ||
-            radius - kBlockHalfHeight > characterTop + 0.2f)
-          continue;
-        if (feverLeft > leave) continue;
-        if (spin == nullptr || !spin->known) {
-          ahead.safe = false;
-          break;
-        }
-        const double turn = spin->degreesPerSecond;
-        const float from = AngleFromUp(p.x, p.y);
-        const float a = from + static_cast<float>(turn * enter);
-        const float c = from + static_cast<float>(turn * leave);
-        const float blockHalf =
-            std::atan2(block.LossyScale().x / 2, std::max(radius - kBlockHalfHeight, 1.0f)) * kDegreesPerRadian;
-        const float width = blockHalf + laneHalf + kAngleSlack + static_cast<float>(std::fabs(turn) * frameDt);
-        if (SweepCrossesTop(std::min(a, c), std::max(a, c), width)) ahead.safe = false;
-      }
-      walls.push_back(ahead);
+      const platform::SceneObject* wall = pattern->Child(w);
+      if (!wall->ActiveInHierarchy()) continue;
+      const float guess = axis.z + wall->LocalPosition().z * alongScale;
+      if (guess + kGuessError + reach < at.z || guess - kGuessError - reach > at.z + kLookAhead) continue;
+      candidates.push_back({wall, near.size() - 1, guess, 0, false, false});
     }
   }
-  if (walls.empty()) return true;
-  std::sort(walls.begin(), walls.end(), [](const WallAhead& l, const WallAhead& r) { return l.z < r.z; });
+
+  // The next wall in reach, nearest first, or null once none is left or the
+  // nearest left could only be beyond `stop` (compared as the wall's z would
+  // be). World z is read only for a wall that could be the nearest.
+  auto next = [&](auto beyondStop) -> const WallCandidate* {
+    for (;;) {
+      WallCandidate* nearest = nullptr;
+      float nearestLow = 0;
+      for (WallCandidate& c : candidates) {
+        if (c.taken) continue;
+        const float low = c.exact ? c.z : c.guessZ - kGuessError;
+        if (nearest == nullptr || low < nearestLow) {
+          nearest = &c;
+          nearestLow = low;
+        }
+      }
+      if (nearest == nullptr || nearestLow - reach > at.z + kLookAhead || beyondStop(nearestLow)) return nullptr;
+      if (!nearest->exact) {
+        nearest->z = nearest->wall->Position().z;
+        nearest->exact = true;
+        continue;
+      }
+      nearest->taken = true;
+      if (nearest->z + reach < at.z || nearest->z - reach > at.z + kLookAhead) continue;
+      return nearest;
+    }
+  };
+
+  // Whether no deadly block stands in the character's lane while it overlaps the wall.
+  auto safe = [&](const WallCandidate& c) {
+    const NearPattern& np = near[c.pattern];
+    const platform::SceneObject& wall = *c.wall;
+    const float z = c.z;
+    // When the character would overlap the wall if held from now on.
+    const double enter = std::max(0.0, (z - reach - at.z) / pace) - frameDt;
+    const double leave = (z + reach - at.z) / pace + frameDt;
+    if (feverLeft > leave) return true;
+    bool spinRead = false;
+    Spin spin;
+    for (size_t b = 0; b < wall.ChildCount(); ++b) {
+      const platform::SceneObject& block = *wall.Child(b);
+      if (!block.ActiveInHierarchy() || !block.CompareTag("DEATH")) continue;
+      const platform::Vec3 p = block.Position() - np.axis;
+      const float radius = std::hypot(p.x, p.y);
+      // A burst wall's blocks fly off the ring; those out of reach are no threat.
+      if (std::fabs(block.Position().z - z) > 1.0f || radius < kTrackRadius - 0.5f ||
+          radius - kBlockHalfHeight > np.characterTop + 0.2f)
+        continue;
+      if (!spinRead) {
+        spin = SpinAt(np.index);
+        spinRead = true;
+      }
+      if (!spin.known) return false;
+      const double turn = spin.degreesPerSecond;
+      const float from = AngleFromUp(p.x, p.y);
+      const float a = from + static_cast<float>(turn * enter);
+      const float c2 = from + static_cast<float>(turn * leave);
+      const float blockHalf =
+          std::atan2(block.LossyScale().x / 2, std::max(radius - kBlockHalfHeight, 1.0f)) * kDegreesPerRadian;
+      const float width = blockHalf + laneHalf + kAngleSlack + static_cast<float>(std::fabs(turn) * frameDt);
+      if (SweepCrossesTop(std::min(a, c2), std::max(a, c2), width)) return false;
+    }
+    return true;
+  };
 
   // Far enough from the next wall to run one more frame and still stop short of it.
-  if (walls.front().z - reach - at.z > advance + 0.05f) return true;
+  const auto farFromFront = [&](float z) { return z - reach - at.z > advance + 0.05f; };
+  const WallCandidate* front = next(farFromFront);
+  if (front == nullptr || farFromFront(front->z)) return true;
   // Otherwise the whole chain of walls too close to stop between must be clear.
-  float previous = walls.front().z;
-  for (const WallAhead& w : walls) {
-    if (w.z - previous > 2 * reach + advance + 0.1f) break;
-    if (!w.safe) return false;
-    previous = w.z;
+  float previous = front->z;
+  const auto pastChain = [&](float z) { return z - previous > chainGap; };
+  for (const WallCandidate* w = front; w != nullptr; w = next(pastChain)) {
+    if (pastChain(w->z)) break;
+    if (!safe(*w)) return false;
+    previous = w->z;
   }
   return true;
 }
@@ -212,7 +306,8 @@ bool Autopilot::WantRun(platform::World& world) {
 void Autopilot::BeforeFrame(platform::World& world) {
   GameManager* gm = GameManager::Instance();
   if (gm == nullptr || gm->playerControl == nullptr) return;
-  TrackSpins(world, gm->wallList);
+  lookDt_ = world.Clock().FrameDelta();
+  RecordPoses(gm->wallList);
   const PlayerControl& pc = *gm->playerControl;
   const platform::SceneObject& character = *pc.Player;
   const float z = character.Position().z;

@@ -14,6 +14,7 @@
 // character overlaps that block's wall; if so it stops short of the chain and
 // waits for the blocks to come round. In fever, deadly blocks burst like the
 // others, so it only plans around the ones met after the gauge runs out.
+#include <cstdint>
 #include <vector>
 
 #include "platform/math.h"
@@ -35,31 +36,73 @@ class Autopilot {
   bool Holding() const { return holding_; }
 
  private:
+  // One pattern of the course's list as it stood at one look: its turn as the
+  // world cache would hold it, the parent's turn times its own, kept as the
+  // two factors so that a look costs no product; the angle is worked out only
+  // for the few patterns whose blocks get looked at, and kept once known.
+  struct PatternPose {
+    const platform::SceneObject* root = nullptr;
+    bool hasParent = false;
+    platform::Quat parentRotation{1, 0, 0, 0};
+    platform::Quat localRotation{1, 0, 0, 0};
+    mutable float angle = 0;  // degrees from straight up
+    mutable bool angleKnown = false;
+  };
+
   // The spin of one pattern, seen from its angle one frame to the next.
   struct Spin {
-    const platform::SceneObject* root = nullptr;
-    float lastAngle = 0;        // degrees from straight up
     double degreesPerSecond = 0;  // of game time
     bool known = false;
   };
 
-  struct WallAhead {
+  // A pattern's world place: it depends only on the parent's placement and
+  // the pattern's own local position, never on its turn, so it is worked out
+  // again only when one of those has changed.
+  struct AxisCache {
+    const platform::SceneObject* root = nullptr;
+    const platform::SceneObject* parent = nullptr;
+    uint64_t parentVersion = 0;
+    platform::Vec3 localPosition{0, 0, 0};
+    platform::Vec3 axis{0, 0, 0};
+  };
+
+  // A pattern within reach of the character at this look.
+  struct NearPattern {
+    size_t index = 0;  // in the course's list
+    platform::Vec3 axis{0, 0, 0};
+    float characterTop = 0;
+  };
+
+  // A wall that may be in reach: its z first guessed from the pattern's place
+  // and the wall's offset along the axis, the world z read only when the guess
+  // is close enough to decide something.
+  struct WallCandidate {
+    const platform::SceneObject* wall = nullptr;
+    size_t pattern = 0;  // in nearScratch_
+    float guessZ = 0;
     float z = 0;
-    bool safe = true;  // no deadly block in the lane while the character overlaps it
+    bool exact = false;
+    bool taken = false;
   };
 
   void Press(platform::World& world);
   void Lift(platform::World& world);
-  void TrackSpins(platform::World& world, const std::vector<platform::SceneObject*>& patterns);
-  // `hint` is where the root stood in the course's list at the last look: the
-  // list rarely changes, so that is nearly always where its spin is.
-  const Spin* SpinOf(const platform::SceneObject* root, size_t hint) const;
+  void RecordPoses(const std::vector<platform::SceneObject*>& patterns);
+  static float AngleOf(const PatternPose& pose);
+  // The spin of the course's pattern at `index` of this look.
+  Spin SpinAt(size_t index) const;
+  const platform::Vec3& AxisOf(const platform::SceneObject& root, size_t index);
   bool WantRun(platform::World& world);
 
   bool holding_ = false;
   double liftedAt_ = -1;  // real seconds of the last lift
-  std::vector<Spin> spins_, spinScratch_;
-  std::vector<WallAhead> wallScratch_;
+  double lookDt_ = 0;     // game delta of the frame just run, at this look
+  float laneHalfFor_ = -1;  // the character half width laneHalf_ is for
+  float laneHalf_ = 0;       // degrees
+  std::vector<PatternPose> poses_, lastPoses_;
+  std::vector<AxisCache> axes_;
+  std::vector<NearPattern> nearScratch_;
+  std::vector<WallCandidate> wallScratch_;
   // Stall watch: a held finger whose character stands still has met a deadly
   // block; lifting within its grace turns the death into a knock-back.
   float lastZ_ = 0;

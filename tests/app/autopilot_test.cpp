@@ -87,6 +87,36 @@ TEST_P(EveryPattern, TheAutopilotClearsACourseOfItWithoutDying) {
 
 INSTANTIATE_TEST_SUITE_P(Autopilot, EveryPattern, testing::ValuesIn(AllPatterns()), CaseName);
 
+// The autopilot keeps what it learnt of each pattern from one look to the
+// next. A course laid again under it, shorter and so at other places along
+// the track, from other patterns and with the character back at the start,
+// must be judged afresh: the second course is cleared as cleanly as a first.
+TEST(Autopilot, JudgesACourseLaidAgainUnderItAfresh) {
+  HarnessOptions options;
+  options.prefs = {{"stage", 30}, {"clear", 1}};
+  GameHarness h(options);
+  GameManager& gm = h.Gm();
+  gm.forcedGroup = 1;
+  gm.forcedPattern = 3;
+  gm.Reset();
+  h.Frames(2);
+
+  app::Autopilot bot;
+  EXPECT_EQ(PlayWithoutFever(h, bot, 8), 0);
+  ASSERT_TRUE(h.StageEvents("clear").empty()) << "the first course should still be under way";
+  const float firstAt = h.Character().Position().z;
+
+  h.world.Prefs().SetInt("stage", 12);
+  gm.forcedGroup = 4;  // long deadly arcs on a slow spin
+  gm.forcedPattern = 0;
+  gm.Reset();
+  ASSERT_EQ(gm.wallList.size(), 6u);
+  EXPECT_LT(h.Character().Position().z, firstAt);
+  EXPECT_EQ(PlayWithoutFever(h, bot, kTimeLimit), 0) << "ran into a deadly block";
+  EXPECT_TRUE(h.StageEvents("death").empty()) << "died at z " << h.Character().Position().z;
+  EXPECT_EQ(h.StageEvents("clear").size(), 1u);
+}
+
 // Same seed, same store: the autopilot's presses, and with them the whole
 // game, come out the same line for line, over several stages of play.
 TEST(Autopilot, PlaysTheSameGameForTheSameSeed) {
