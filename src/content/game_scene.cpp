@@ -177,13 +177,13 @@ MaterialPtr Look(std::vector<MaterialPtr>& keep, const char* name, Color color, 
 
 // A static trigger volume of `size` (a line or a slot) with a tag.
 SceneObject& TriggerVolume(World& world, const char* name, const char* tag, SceneObject* parent, const Vec3& position,
-                           const Vec3& size) {
+                           const Vec3& size, int layer) {
   SceneObject& o = Make(world, name, parent, position);
   o.SetTag(tag);
   Collider& c = o.AddComponent<Collider>();
   c.SetBox(size);
   c.SetTrigger(true);
-  c.SetLayer(kEndingTriggerLayer);
+  c.SetLayer(layer);
   return o;
 }
 
@@ -226,8 +226,7 @@ std::vector<MaterialPtr> WallPalette() {
 GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Require<platform::PhysicsWorld>(world, "physics");
   platform::PhysicsWorld& physics = *world.Service<platform::PhysicsWorld>();
-  physics.SetLayersCollide(kBlockLayer, kBlockLayer, false);
-  physics.SetLayersCollide(kEndingTriggerLayer, kEndingSolidLayer, false);
+  ApplyLayerRules(physics);
   // Nothing anything can meet lies under the water (the character's feet
   // never go below the track, the ending's floor is above it): blocks flying
   // off a burst wall and falling through it stop costing collision work.
@@ -311,6 +310,7 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Collider& characterShape = character.AddComponent<Collider>();
   characterShape.SetCapsule(0.75f, 3.0f);
   characterShape.SetTrigger(true);
+  characterShape.SetLayer(kCharacterLayer);
   platform::Animator& animator = character.AddComponent<platform::Animator>();
   animator.DeclareCharacterParameters();
   Player& player = character.AddComponent<Player>();
@@ -366,9 +366,11 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   floorShape.SetBox(Vec3(1));
   floorShape.SetLayer(kEndingSolidLayer);
 
-  SceneObject& walk = TriggerVolume(world, "WalkLine", "WALK", &ending, Vec3(0, 1.5f, kWalkLineZ), Vec3(14, 6, 1.5f));
+  SceneObject& walk = TriggerVolume(world, "WalkLine", "WALK", &ending, Vec3(0, 1.5f, kWalkLineZ), Vec3(14, 6, 1.5f),
+                                     kEndingLineLayer);
   Shape(world, "Stripe", &walk, MeshKind::Box, Vec3(0, -1.48f, 0), Vec3(10, 0.05f, 0.4f), lineLook);
-  SceneObject& end = TriggerVolume(world, "EndLine", "END", &ending, Vec3(0, 1.5f, kEndLineZ), Vec3(14, 6, 1.0f));
+  SceneObject& end = TriggerVolume(world, "EndLine", "END", &ending, Vec3(0, 1.5f, kEndLineZ), Vec3(14, 6, 1.0f),
+                                    kEndingLineLayer);
   Shape(world, "Stripe", &end, MeshKind::Box, Vec3(0, -1.48f, 0), Vec3(10, 0.05f, 0.4f), lineLook);
   gm.endLine = &end;
   scene.walkLine = &walk;
@@ -387,7 +389,7 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
     Collider& volume = lv.AddComponent<Collider>();
     volume.SetBox(Vec3(6, 2, 2));
     volume.SetTrigger(true);
-    volume.SetLayer(kEndingTriggerLayer);
+    volume.SetLayer(kEndingTargetLayer);
     Score& score = lv.AddComponent<Score>();
     const MaterialPtr pieceLook = Look(looks, levelTags[level], levelColours[level]);
     for (int row = 0; row < 2; ++row) {
@@ -416,7 +418,7 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   const float slotX[4] = {-3.6f, -1.2f, 1.2f, 3.6f};
   for (int i = 0; i < 4; ++i) {
     SceneObject& slot = TriggerVolume(world, slotTags[i], slotTags[i], &roulette, Vec3(slotX[i], 0.5f, 0),
-                                      Vec3(2.2f, 1, 3));
+                                      Vec3(2.2f, 1, 3), kEndingTargetLayer);
     Shape(world, "Cup", &slot, MeshKind::Box, Vec3(0, -0.45f, 0), Vec3(2.2f, 0.1f, 3), slotLook);
     scene.slots.push_back(&slot);
   }
@@ -439,6 +441,7 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Collider& ballShape = ball.AddComponent<Collider>();
   ballShape.SetSphere(0.35f);
   ballShape.SetTrigger(true);
+  ballShape.SetLayer(kBallLayer);
   ball.AddComponent<Ball>();
   Shape(world, "Mesh", &ball, MeshKind::Sphere, Vec3(0), Vec3(0.7f), ballLook);
   scene.ball = &ball;
