@@ -752,15 +752,15 @@ class BulletPhysics final : public PhysicsWorld {
   }
 
   // A coasting body's share of a step, split where Bullet's step splits it
-  // for a body in the world: gravity, damping and the predicted pose before
-  // the collision search (which reads the predicted pose for boxes), the
-  // solver's velocity update and the integration after it. With no contact
-  // response the solver has nothing else for it, so this is the whole of
-  // what the step does to it, operation for operation.
+  // for a body in the world: gravity and damping before the collision search,
+  // the solver's velocity update and the integration after it. With no
+  // contact response the solver has nothing else for it, so this is the whole
+  // of what the step does to it, operation for operation. (The step also
+  // predicts the pose before the search, for the box of a body in the world;
+  // the integration overwrites that prediction, so a coaster skips it.)
   static void CoastBefore(btRigidBody& r, btScalar dt) {
     if (r.isActive()) r.applyGravity();
     r.applyDamping(dt);
-    r.predictIntegratedTransform(dt, r.getInterpolationWorldTransform());
   }
   static void CoastAfter(btRigidBody& r, btScalar dt) {
     // The solver: external force and torque as impulses, gyroscopic torque,
