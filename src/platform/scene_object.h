@@ -161,7 +161,7 @@ T* SceneObject::GetComponent() const {
     return nullptr;
   } else {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = c->template As<T>()) return t;
     }
     return nullptr;
   }
@@ -181,7 +181,7 @@ template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeHidden) const {
   if (!includeHidden && !activeInHierarchy_) return;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = c->template As<T>()) out.push_back(t);
   }
   for (SceneObject* child : children_) child->GetComponentsInChildren<T>(out, includeHidden);
 }
