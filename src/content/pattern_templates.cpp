@@ -22,10 +22,30 @@ constexpr float kPi = 3.14159265358979f;
 
 std::string TwoDigits(int n) { return (n < 10 ? "0" : "") + std::to_string(n); }
 
+// "Block07", "Wall12": written into a buffer, since 700 copies of about fifty
+// objects each are named at start-up and a string built per name shows there.
+struct NumberedName {
+  char text[16];
+  size_t length;
+  NumberedName(const char* prefix, int n, int minDigits) {
+    length = 0;
+    while (*prefix) text[length++] = *prefix++;
+    char digits[8];
+    int count = 0;
+    do {
+      digits[count++] = static_cast<char>('0' + n % 10);
+      n /= 10;
+    } while (n > 0 && count < 8);
+    while (count < minDigits) digits[count++] = '0';
+    while (count > 0) text[length++] = digits[--count];
+  }
+  std::string_view View() const { return {text, length}; }
+};
+
 void BuildBlock(platform::World& world, platform::SceneObject& wallObject, const WallData& wall, int segment,
                 const PatternLooks& looks) {
   const bool deadly = wall.layout[static_cast<size_t>(segment)] == kDeadlyBlock;
-  platform::SceneObject& block = world.CreateObject("Block" + TwoDigits(segment), &wallObject);
+  platform::SceneObject& block = world.CreateObject(NumberedName("Block", segment, 2).View(), &wallObject);
   block.SetTag(deadly ? "DEATH" : "WALL");
   // Turning (0, radius, 0) about +z by the segment's angle puts the block on
   // the circle and makes its up point straight out from the axis.
@@ -61,7 +81,7 @@ void BuildPattern(platform::World& world, platform::SceneObject& root, const Pat
 
   for (size_t i = 0; i < pattern.walls.size(); ++i) {
     const WallData& wall = pattern.walls[i];
-    platform::SceneObject& wallObject = world.CreateObject("Wall" + std::to_string(i + 1), &root);
+    platform::SceneObject& wallObject = world.CreateObject(NumberedName("Wall", static_cast<int>(i + 1), 1).View(), &root);
     wallObject.SetLocalPosition(platform::Vec3(0, 0, wall.z));
     auto& parents = wallObject.AddComponent<WallParents>();
     wallObject.SetLocalScale(parents.localScale);

@@ -1,9 +1,12 @@
 #pragma once
 // Components: the behaviour attached to scene objects, and the call-ins the
 // world makes on them. When each call-in runs is written down in world.h.
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 #include "platform/routine.h"
 
@@ -73,6 +76,14 @@ class Component {
   template <class T>
   static constexpr uint32_t CallInsOf();
 
+  // This component as a T (its own class or a base of it), or null: the
+  // answer of dynamic_cast, which compares type names and is slow on large
+  // scenes (each of 700 pooled walls asks its blocks for their WallBase).
+  // Per component class the step to T is always the same, so it is worked
+  // out once per thread and reused.
+  template <class T>
+  T* As();
+
  private:
   friend class SceneObject;
   friend class World;
@@ -100,6 +111,30 @@ template <class T>
 struct ComponentTypeKey {
   static inline const char key = 0;
 };
+
+template <class T>
+T* Component::As() {
+  constexpr std::ptrdiff_t kNotA = PTRDIFF_MIN;
+  // A handful of component classes per T: a short list beats a map.
+  thread_local std::vector<std::pair<const void*, std::ptrdiff_t>> steps;
+  std::ptrdiff_t step = kNotA;
+  bool known = false;
+  for (const auto& [key, s] : steps) {
+    if (key == typeKey_) {
+      step = s;
+      known = true;
+      break;
+    }
+  }
+  if (!known) {
+    T* t = dynamic_cast<T*>(this);
+    if (t) step = reinterpret_cast<char*>(t) - reinterpret_cast<char*>(this);
+    // Without a class key there is nothing to remember the answer by.
+    if (!typeKey_) return t;
+    steps.emplace_back(typeKey_, step);
+  }
+  return step == kNotA ? nullptr : reinterpret_cast<T*>(reinterpret_cast<char*>(this) + step);
+}
 
 template <class T>
 constexpr uint32_t Component::CallInsOf() {

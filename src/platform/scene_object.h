@@ -174,7 +174,7 @@ T* SceneObject::GetComponent() const {
     return nullptr;
   } else {
     for (const auto& c : components_) {
-      if (auto* t = dynamic_cast<T*>(c.get())) return t;
+      if (T* t = c->template As<T>()) return t;
     }
     return nullptr;
   }
@@ -194,7 +194,7 @@ template <class T>
 void SceneObject::GetComponentsInChildren(std::vector<T*>& out, bool includeHidden) const {
   if (!includeHidden && !activeInHierarchy_) return;
   for (const auto& c : components_) {
-    if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+    if (T* t = c->template As<T>()) out.push_back(t);
   }
   for (SceneObject* child : children_) child->GetComponentsInChildren<T>(out, includeHidden);
 }
