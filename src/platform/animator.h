@@ -85,22 +85,27 @@ class Animator : public Component {
   enum class Kind { kBool, kTrigger };
   struct Parameter {
     std::string name;
+    uint64_t key;  // hash of the name, to skip most string compares
     Kind kind;
     bool defaultValue;
     bool value;
     uint64_t setStamp;  // order of the last SetBool(true) or SetTrigger
+    int dance;          // 0..13 for a "DANCEnn" trigger, else -1
   };
+  // The names the state machine reads every frame, resolved once at declaration.
+  enum Slot { kDeathSlot, kThrowSlot, kWalkSlot, kRunSlot, kFeverRunSlot, kReadySlot, kSlotCount };
 
   Parameter* Find(std::string_view name);
   const Parameter* Find(std::string_view name) const;
   Parameter& Require(std::string_view name, Kind kind);
   const Parameter& Require(std::string_view name, Kind kind) const;
-  bool Flag(std::string_view name) const;
+  bool Flag(Slot slot) const;
   void Declare(std::string_view name, Kind kind, bool defaultValue);
   void ConsumeDanceTriggers();
   AnimatorPose Derive() const;
 
   std::vector<Parameter> parameters_;
+  int slots_[kSlotCount] = {-1, -1, -1, -1, -1, -1};  // index in parameters_, -1 when undeclared
   uint64_t stamps_ = 0;
 
   AnimatorPose pose_ = AnimatorPose::kStand;
