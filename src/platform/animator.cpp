@@ -30,16 +30,6 @@ int DanceIndex(std::string_view name) {
   return index < Animator::kDanceCount ? index : -1;
 }
 
-// FNV-1a of the name: parameter lookups compare this first.
-uint64_t NameKey(std::string_view name) {
-  uint64_t h = 1469598103934665603ull;
-  for (char c : name) {
-    h ^= static_cast<unsigned char>(c);
-    h *= 1099511628211ull;
-  }
-  return h;
-}
-
 // In the order of Animator::Slot.
 constexpr const char* kSlotNames[] = {"isDeath", "isThrow", "isWalk", "isRun", "isFeverRun", "isReady"};
 
@@ -64,7 +54,7 @@ const char* PoseName(AnimatorPose pose) {
 void Animator::Declare(std::string_view name, Kind kind, bool defaultValue) {
   if (Find(name)) throw std::invalid_argument("animator parameter declared twice: " + std::string(name));
   const int dance = kind == Kind::kTrigger ? DanceIndex(name) : -1;
-  parameters_.push_back(Parameter{std::string(name), NameKey(name), kind, defaultValue, defaultValue, 0, dance});
+  parameters_.push_back(Parameter{std::string(name), kind, defaultValue, defaultValue, 0, dance});
   static_assert(std::size(kSlotNames) == kSlotCount);
   for (int slot = 0; slot < kSlotCount; ++slot) {
     if (name == kSlotNames[slot]) slots_[slot] = static_cast<int>(parameters_.size() - 1);
@@ -81,9 +71,8 @@ void Animator::DeclareCharacterParameters() {
 }
 
 Animator::Parameter* Animator::Find(std::string_view name) {
-  const uint64_t key = NameKey(name);
   for (Parameter& p : parameters_) {
-    if (p.key == key && p.name == name) return &p;
+    if (p.name == name) return &p;
   }
   return nullptr;
 }

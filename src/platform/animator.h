@@ -85,7 +85,6 @@ class Animator : public Component {
   enum class Kind { kBool, kTrigger };
   struct Parameter {
     std::string name;
-    uint64_t key;  // hash of the name, to skip most string compares
     Kind kind;
     bool defaultValue;
     bool value;
