@@ -108,6 +108,7 @@ void Animator::SetTrigger(std::string_view name) {
   Parameter& p = Require(name, Kind::kTrigger);
   p.value = true;
   p.setStamp = ++stamps_;
+  if (p.dance >= 0) danceSet_ = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) { Require(name, Kind::kTrigger).value = false; }
@@ -132,6 +133,7 @@ void Animator::Rebind() {
   throwTime_ = 0;
   dancing_ = false;
   lastDance_ = -1;
+  danceSet_ = false;
   pose_ = Derive();
   poseTime_ = 0;
 }
@@ -144,8 +146,11 @@ void Animator::SetThrowTiming(double releaseSeconds, double throwSeconds) {
 }
 
 void Animator::ConsumeDanceTriggers() {
-  // One pass over the parameters, every frame; each trigger's dance number was
-  // worked out when it was declared. Among several set at once the latest set wins.
+  // A pass over the parameters only in a frame after a dance trigger was set;
+  // each trigger's dance number was worked out when it was declared. Among
+  // several set at once the latest set wins.
+  if (!danceSet_) return;
+  danceSet_ = false;
   int chosen = -1;
   uint64_t newest = 0;
   for (Parameter& p : parameters_) {

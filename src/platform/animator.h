@@ -111,6 +111,7 @@ class Animator : public Component {
   double poseTime_ = 0;
   bool dancing_ = false;
   int lastDance_ = -1;
+  bool danceSet_ = false;  // a dance trigger was set since the last pass over them
 
   bool throwing_ = false;
   bool released_ = false;

@@ -96,6 +96,8 @@ void ParticleEmitter::Emit(int count) {
 void ParticleEmitter::Advance(float seconds) {
   if (seconds <= 0) return;
   const float keep = settings_.drag > 0 ? std::exp(-settings_.drag * seconds) : 1.0f;
+  // Read once: the compiler cannot tell that writing particles leaves the settings alone.
+  const Vec3 pull = settings_.gravity * seconds;
   for (size_t i = 0; i < particles_.size();) {
     Particle& p = particles_[i];
     p.age += seconds;
@@ -105,7 +107,7 @@ void ParticleEmitter::Advance(float seconds) {
       particles_.pop_back();
       continue;
     }
-    p.velocity = (p.velocity + settings_.gravity * seconds) * keep;
+    p.velocity = (p.velocity + pull) * keep;
     p.position += p.velocity * seconds;
     ++i;
   }
