@@ -98,19 +98,22 @@ void ParticleEmitter::Advance(float seconds) {
   const float keep = settings_.drag > 0 ? std::exp(-settings_.drag * seconds) : 1.0f;
   // Read once: the compiler cannot tell that writing particles leaves the settings alone.
   const Vec3 pull = settings_.gravity * seconds;
-  for (size_t i = 0; i < particles_.size();) {
-    Particle& p = particles_[i];
+  // A plain array walk; the store shrinks once at the end.
+  Particle* const data = particles_.data();
+  size_t n = particles_.size();
+  for (size_t i = 0; i < n;) {
+    Particle& p = data[i];
     p.age += seconds;
     if (p.age >= p.lifetime) {
       // Order does not matter to a cloud of squares: swap out the dead one.
-      p = particles_.back();
-      particles_.pop_back();
+      p = data[--n];
       continue;
     }
     p.velocity = (p.velocity + pull) * keep;
     p.position += p.velocity * seconds;
     ++i;
   }
+  particles_.resize(n);
   owed_ += settings_.ratePerSecond * seconds;
   const int due = static_cast<int>(owed_);
   owed_ -= static_cast<float>(due);
