@@ -71,10 +71,8 @@ void Animator::DeclareCharacterParameters() {
 }
 
 Animator::Parameter* Animator::Find(std::string_view name) {
-  // Most names are seven letters ("isDeath", "DANCE00".."DANCE13"): a look at
-  // the last letter settles nearly every mismatch without a full compare.
   for (Parameter& p : parameters_) {
-    if (p.name.size() == name.size() && (name.empty() || p.name.back() == name.back()) && p.name == name) return &p;
+    if (p.name == name) return &p;
   }
   return nullptr;
 }
