@@ -182,6 +182,13 @@ struct FunctionDriver : TweenDriver {
   T start{}, end;
 };
 
+// floor(q), exactly; non-negative values that fit an integer take the cast,
+// which spares the library call on every tween every frame.
+double Floor(double q) {
+  if (q >= 0 && q < 4.5e15) return static_cast<double>(static_cast<int64_t>(q));
+  return std::floor(q);
+}
+
 // Puts a tween at local time `local` (after its delay); true once it has ended.
 bool Render(TweenCore& c, double local);
 
@@ -222,7 +229,7 @@ bool Render(TweenCore& c, double local) {
     c.driver->Apply(forward ? 1.0f : 0.0f, forward ? 1.0f : 0.0f);
     return true;
   }
-  const double loopIndex = std::floor(local / c.duration);
+  const double loopIndex = Floor(local / c.duration);
   float p = static_cast<float>((local - loopIndex * c.duration) / c.duration);
   if (c.loopType == LoopType::Yoyo && static_cast<int64_t>(loopIndex) % 2 == 1) p = 1.0f - p;
   c.driver->Apply(p, ApplyEase(c.ease, p));
