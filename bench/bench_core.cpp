@@ -43,6 +43,20 @@ void BM_Advance10kTweens(benchmark::State& state) {
 }
 BENCHMARK(BM_Advance10kTweens)->Unit(benchmark::kMicrosecond);
 
+// The same spins, each at its own rate: no two share an angle in a frame, so
+// every one pays its own Euler conversion (the course's lights, say).
+void BM_Advance10kTweensOutOfStep(benchmark::State& state) {
+  World world;
+  for (int i = 0; i < 10000; ++i) {
+    SceneObject& o = world.CreateObject("t");
+    world.Tweens().Rotate(o, Vec3(0, 0, 360), 5.0 + 0.001 * i, RotateMode::FullTurn).SetLoops(-1).SetEase(Ease::Linear);
+  }
+  world.Tweens().Advance(kFrame);
+  for (auto _ : state) world.Tweens().Advance(kFrame);
+  state.counters["tweens"] = static_cast<double>(world.Tweens().Count());
+}
+BENCHMARK(BM_Advance10kTweensOutOfStep)->Unit(benchmark::kMicrosecond);
+
 // 10,000 routines waiting on game seconds, every one due and resumed this frame.
 void BM_Resume10kRoutines(benchmark::State& state) {
   World world;

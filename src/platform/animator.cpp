@@ -30,6 +30,9 @@ int DanceIndex(std::string_view name) {
   return index < Animator::kDanceCount ? index : -1;
 }
 
+// In the order of Animator::Slot.
+constexpr const char* kSlotNames[] = {"isDeath", "isThrow", "isWalk", "isRun", "isFeverRun", "isReady"};
+
 }  // namespace
 
 const char* PoseName(AnimatorPose pose) {
@@ -50,7 +53,12 @@ const char* PoseName(AnimatorPose pose) {
 
 void Animator::Declare(std::string_view name, Kind kind, bool defaultValue) {
   if (Find(name)) throw std::invalid_argument("animator parameter declared twice: " + std::string(name));
-  parameters_.push_back(Parameter{std::string(name), kind, defaultValue, defaultValue, 0});
+  const int dance = kind == Kind::kTrigger ? DanceIndex(name) : -1;
+  parameters_.push_back(Parameter{std::string(name), kind, defaultValue, defaultValue, 0, dance});
+  static_assert(std::size(kSlotNames) == kSlotCount);
+  for (int slot = 0; slot < kSlotCount; ++slot) {
+    if (name == kSlotNames[slot]) slots_[slot] = static_cast<int>(parameters_.size() - 1);
+  }
 }
 
 void Animator::DeclareBool(std::string_view name, bool defaultValue) { Declare(name, Kind::kBool, defaultValue); }
@@ -100,6 +108,7 @@ void Animator::SetTrigger(std::string_view name) {
   Parameter& p = Require(name, Kind::kTrigger);
   p.value = true;
   p.setStamp = ++stamps_;
+  if (p.dance >= 0) danceSet_ = true;
 }
 
 void Animator::ResetTrigger(std::string_view name) { Require(name, Kind::kTrigger).value = false; }
@@ -108,9 +117,9 @@ bool Animator::IsTriggerSet(std::string_view name) const { return Require(name, 
 
 // The state machine reads its names leniently, so an animator with only some of
 // the character's parameters still runs; game code gets the strict accessors.
-bool Animator::Flag(std::string_view name) const {
-  const Parameter* p = Find(name);
-  return p && p->value;
+bool Animator::Flag(Slot slot) const {
+  const int index = slots_[slot];
+  return index >= 0 && parameters_[static_cast<size_t>(index)].value;
 }
 
 void Animator::Rebind() {
@@ -124,6 +133,7 @@ void Animator::Rebind() {
   throwTime_ = 0;
   dancing_ = false;
   lastDance_ = -1;
+  danceSet_ = false;
   pose_ = Derive();
   poseTime_ = 0;
 }
@@ -136,14 +146,16 @@ void Animator::SetThrowTiming(double releaseSeconds, double throwSeconds) {
 }
 
 void Animator::ConsumeDanceTriggers() {
-  // One pass over the parameters, every frame: only a set trigger costs a
-  // look at its name. Among several set at once the latest set wins.
+  // A pass over the parameters only in a frame after a dance trigger was set;
+  // each trigger's dance number was worked out when it was declared. Among
+  // several set at once the latest set wins.
+  if (!danceSet_) return;
+  danceSet_ = false;
   int chosen = -1;
   uint64_t newest = 0;
   for (Parameter& p : parameters_) {
-    if (p.kind != Kind::kTrigger || !p.value) continue;
-    const int index = DanceIndex(p.name);
-    if (index < 0) continue;
+    if (p.dance < 0 || !p.value) continue;
+    const int index = p.dance;
     p.value = false;
     if (chosen < 0 || p.setStamp > newest) {
       chosen = index;
@@ -156,12 +168,12 @@ void Animator::ConsumeDanceTriggers() {
 }
 
 AnimatorPose Animator::Derive() const {
-  if (Flag("isDeath")) return AnimatorPose::kDeath;
+  if (Flag(kDeathSlot)) return AnimatorPose::kDeath;
   if (throwing_) return AnimatorPose::kThrow;
   if (dancing_) return AnimatorPose::kDance;
-  if (Flag("isWalk")) return AnimatorPose::kWalk;
-  if (Flag("isRun")) return Flag("isFeverRun") ? AnimatorPose::kFeverRun : AnimatorPose::kRun;
-  if (Flag("isReady")) return AnimatorPose::kReady;
+  if (Flag(kWalkSlot)) return AnimatorPose::kWalk;
+  if (Flag(kRunSlot)) return Flag(kFeverRunSlot) ? AnimatorPose::kFeverRun : AnimatorPose::kRun;
+  if (Flag(kReadySlot)) return AnimatorPose::kReady;
   return AnimatorPose::kStand;
 }
 
@@ -172,7 +184,7 @@ void Animator::Advance(double seconds) {
   const bool danceChanged = dancing_ && (!wasDancing || lastDance_ != danceBefore);
   bool throwStarted = false;
 
-  const bool death = Flag("isDeath");
+  const bool death = Flag(kDeathSlot);
   int releases = 0;
   if (throwing_) {
     if (death) {
@@ -189,7 +201,8 @@ void Animator::Advance(double seconds) {
       if (throwTime_ + kSlack >= throwSeconds_) throwing_ = false;
     }
   }
-  const Parameter* request = Find("isThrow");
+  const Parameter* request =
+      slots_[kThrowSlot] >= 0 ? &parameters_[static_cast<size_t>(slots_[kThrowSlot])] : nullptr;
   if (!throwing_ && !death && request && request->value && request->setStamp > throwServed_) {
     throwServed_ = request->setStamp;
     throwing_ = true;

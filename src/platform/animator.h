@@ -89,24 +89,29 @@ class Animator : public Component {
     bool defaultValue;
     bool value;
     uint64_t setStamp;  // order of the last SetBool(true) or SetTrigger
+    int dance;          // 0..13 for a "DANCEnn" trigger, else -1
   };
+  // The names the state machine reads every frame, resolved once at declaration.
+  enum Slot { kDeathSlot, kThrowSlot, kWalkSlot, kRunSlot, kFeverRunSlot, kReadySlot, kSlotCount };
 
   Parameter* Find(std::string_view name);
   const Parameter* Find(std::string_view name) const;
   Parameter& Require(std::string_view name, Kind kind);
   const Parameter& Require(std::string_view name, Kind kind) const;
-  bool Flag(std::string_view name) const;
+  bool Flag(Slot slot) const;
   void Declare(std::string_view name, Kind kind, bool defaultValue);
   void ConsumeDanceTriggers();
   AnimatorPose Derive() const;
 
   std::vector<Parameter> parameters_;
+  int slots_[kSlotCount] = {-1, -1, -1, -1, -1, -1};  // index in parameters_, -1 when undeclared
   uint64_t stamps_ = 0;
 
   AnimatorPose pose_ = AnimatorPose::kStand;
   double poseTime_ = 0;
   bool dancing_ = false;
   int lastDance_ = -1;
+  bool danceSet_ = false;  // a dance trigger was set since the last pass over them
 
   bool throwing_ = false;
   bool released_ = false;

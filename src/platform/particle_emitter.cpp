@@ -24,19 +24,26 @@ Color Lerp(const Color& a, const Color& b, float w) {
   return Color(a.r + (b.r - a.r) * w, a.g + (b.g - a.g) * w, a.b + (b.b - a.b) * w, a.a + (b.a - a.a) * w);
 }
 
-// A unit vector within `coneDegrees` of `axis` (unit), uniform over the cap.
-Vec3 InCone(Random& rng, const Vec3& axis, float coneDegrees) {
-  const float cosMax = std::cos(std::clamp(coneDegrees, 0.0f, 180.0f) * 3.14159265f / 180.0f);
-  const float z = rng.Range(cosMax, 1.0f);
-  const float phi = rng.Range(0.0f, 6.2831853f);
-  const float r = std::sqrt(std::max(0.0f, 1 - z * z));
-  const Vec3 local(r * std::cos(phi), r * std::sin(phi), z);
-  // A frame whose z is the axis.
-  const Vec3 helper = std::fabs(axis.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
-  const Vec3 x = glm::normalize(glm::cross(helper, axis));
-  const Vec3 y = glm::cross(axis, x);
-  return x * local.x + y * local.y + axis * local.z;
-}
+// Unit vectors within `coneDegrees` of `axis` (unit), uniform over the cap.
+// The cap and its frame are worked out once per burst, not once per particle.
+struct Cone {
+  Cone(const Vec3& axisIn, float coneDegrees) : axis(axisIn) {
+    cosMax = std::cos(std::clamp(coneDegrees, 0.0f, 180.0f) * 3.14159265f / 180.0f);
+    // A frame whose z is the axis.
+    const Vec3 helper = std::fabs(axis.y) < 0.9f ? Vec3(0, 1, 0) : Vec3(1, 0, 0);
+    x = glm::normalize(glm::cross(helper, axis));
+    y = glm::cross(axis, x);
+  }
+  Vec3 Draw(Random& rng) const {
+    const float z = rng.Range(cosMax, 1.0f);
+    const float phi = rng.Range(0.0f, 6.2831853f);
+    const float r = std::sqrt(std::max(0.0f, 1 - z * z));
+    const Vec3 local(r * std::cos(phi), r * std::sin(phi), z);
+    return x * local.x + y * local.y + axis * local.z;
+  }
+  Vec3 axis, x, y;
+  float cosMax;
+};
 
 }  // namespace
 
@@ -61,20 +68,22 @@ void ParticleEmitter::OnFrame() { Advance(static_cast<float>(GetWorld().Clock().
 Vec3 ParticleEmitter::Anchor() const { return Object().Position(); }
 
 void ParticleEmitter::Emit(int count) {
+  // Most frames owe no particle: skip reading the object's placement then.
+  const int room = settings_.maxParticles - static_cast<int>(particles_.size());
+  count = std::min(count, room);
+  if (count <= 0) return;
   const SceneObject& o = Object();
   const Mat4& toWorld = o.LocalToWorld();
   const Vec3 anchor = Anchor();
   const Vec3 axisLocal = glm::length(settings_.direction) > 1e-6f ? settings_.direction : Vec3(0, 1, 0);
-  const Vec3 axis = glm::normalize(o.Rotation() * axisLocal);
-  const int room = settings_.maxParticles - static_cast<int>(particles_.size());
-  count = std::min(count, room);
+  const Cone cone(glm::normalize(o.Rotation() * axisLocal), settings_.coneDegrees);
   for (int i = 0; i < count; ++i) {
     const Vec3& h = settings_.spawnHalfExtents;
     const Vec3 local = settings_.origin + Vec3(rng_.Range(-h.x, h.x), rng_.Range(-h.y, h.y), rng_.Range(-h.z, h.z));
     const Vec3 world = Vec3(toWorld * Vec4(local, 1));
     Particle p;
     p.position = settings_.worldSpace ? world : world - anchor;
-    p.velocity = InCone(rng_, axis, settings_.coneDegrees) * rng_.Range(settings_.speedMin, settings_.speedMax);
+    p.velocity = cone.Draw(rng_) * rng_.Range(settings_.speedMin, settings_.speedMax);
     p.age = 0;
     p.lifetime = std::max(rng_.Range(settings_.lifetimeMin, settings_.lifetimeMax), 1e-3f);
     p.tint = settings_.palette.empty()
@@ -87,19 +96,24 @@ void ParticleEmitter::Emit(int count) {
 void ParticleEmitter::Advance(float seconds) {
   if (seconds <= 0) return;
   const float keep = settings_.drag > 0 ? std::exp(-settings_.drag * seconds) : 1.0f;
-  for (size_t i = 0; i < particles_.size();) {
-    Particle& p = particles_[i];
+  // Read once: the compiler cannot tell that writing particles leaves the settings alone.
+  const Vec3 pull = settings_.gravity * seconds;
+  // A plain array walk; the store shrinks once at the end.
+  Particle* const data = particles_.data();
+  size_t n = particles_.size();
+  for (size_t i = 0; i < n;) {
+    Particle& p = data[i];
     p.age += seconds;
     if (p.age >= p.lifetime) {
       // Order does not matter to a cloud of squares: swap out the dead one.
-      p = particles_.back();
-      particles_.pop_back();
+      p = data[--n];
       continue;
     }
-    p.velocity = (p.velocity + settings_.gravity * seconds) * keep;
+    p.velocity = (p.velocity + pull) * keep;
     p.position += p.velocity * seconds;
     ++i;
   }
+  particles_.resize(n);
   owed_ += settings_.ratePerSecond * seconds;
   const int due = static_cast<int>(owed_);
   owed_ -= static_cast<float>(due);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/scene_object.h"
 
@@ -13,6 +14,23 @@ struct TweenDriver {
   virtual ~TweenDriver() = default;
   virtual void Capture() = 0;
   virtual void Apply(float raw, float eased) = 0;
+};
+
+// The last Euler-to-quaternion conversion of any rotation tween. The course's
+// patterns all turn in step (same start, period and clock), so a frame's dozen
+// spins share one conversion. Exact bit equality: -0 and +0 are kept apart.
+struct EulerCache {
+  Quat Get(const Vec3& e) {
+    if (!valid || std::memcmp(&e, &euler, sizeof(Vec3)) != 0) {
+      euler = e;
+      quat = QuatFromEuler(e);
+      valid = true;
+    }
+    return quat;
+  }
+  Vec3 euler{};
+  Quat quat{};
+  bool valid = false;
 };
 
 struct SequenceItem {
@@ -107,7 +125,8 @@ struct VectorDriver : TweenDriver {
 };
 
 struct EulerDriver : TweenDriver {
-  EulerDriver(SceneObject& o, Vec3 to, bool world, RotateMode m) : obj(o), target(to), world(world), mode(m) {}
+  EulerDriver(SceneObject& o, Vec3 to, bool world, RotateMode m, EulerCache& cache)
+      : obj(o), target(to), world(world), mode(m), cache(cache) {}
   void Capture() override {
     start = world ? obj.EulerAngles() : obj.LocalEulerAngles();
     end = target;
@@ -116,17 +135,18 @@ struct EulerDriver : TweenDriver {
     }
   }
   void Apply(float, float t) override {
-    const Vec3 e = Lerp(start, end, t);
+    const Quat q = cache.Get(Lerp(start, end, t));
     if (world) {
-      obj.SetEulerAngles(e);
+      obj.SetRotation(q);
     } else {
-      obj.SetLocalEulerAngles(e);
+      obj.SetLocalRotation(q);
     }
   }
   SceneObject& obj;
   Vec3 target, start{}, end{};
   bool world;
   RotateMode mode;
+  EulerCache& cache;
 };
 
 struct JumpDriver : TweenDriver {
@@ -161,6 +181,13 @@ struct FunctionDriver : TweenDriver {
   std::function<void(const T&)> set;
   T start{}, end;
 };
+
+// floor(q), exactly; non-negative values that fit an integer take the cast,
+// which spares the library call on every tween every frame.
+double Floor(double q) {
+  if (q >= 0 && q < 4.5e15) return static_cast<double>(static_cast<int64_t>(q));
+  return std::floor(q);
+}
 
 // Puts a tween at local time `local` (after its delay); true once it has ended.
 bool Render(TweenCore& c, double local);
@@ -202,7 +229,7 @@ bool Render(TweenCore& c, double local) {
     c.driver->Apply(forward ? 1.0f : 0.0f, forward ? 1.0f : 0.0f);
     return true;
   }
-  const double loopIndex = std::floor(local / c.duration);
+  const double loopIndex = Floor(local / c.duration);
   float p = static_cast<float>((local - loopIndex * c.duration) / c.duration);
   if (c.loopType == LoopType::Yoyo && static_cast<int64_t>(loopIndex) % 2 == 1) p = 1.0f - p;
   c.driver->Apply(p, ApplyEase(c.ease, p));
@@ -294,7 +321,7 @@ Sequence& Sequence::AppendInterval(double seconds) {
 
 // --- Manager -------------------------------------------------------------------
 
-TweenManager::TweenManager() = default;
+TweenManager::TweenManager() : eulerCache_(std::make_unique<EulerCache>()) {}
 TweenManager::~TweenManager() = default;
 
 TweenCore* TweenManager::Acquire() {
@@ -325,6 +352,7 @@ void TweenManager::Release(TweenCore* c) {
 
 void TweenManager::Kill(TweenCore* c) {
   c->killed = true;
+  ended_ = true;
   for (SequenceItem& item : c->items) {
     if (item.tween) item.tween->killed = true;
   }
@@ -332,6 +360,7 @@ void TweenManager::Kill(TweenCore* c) {
 
 void TweenManager::Adopt(TweenCore* seq, TweenCore* child, bool join) {
   child->inSequence = true;
+  ended_ = true;  // the child leaves the active list for its sequence
   child->captured = false;  // children read their start when they begin
   const double at = (join ? seq->lastAppendAt : seq->duration) + child->delay;
   if (!join) seq->lastAppendAt = seq->duration;
@@ -370,10 +399,10 @@ Tween TweenManager::LocalMoveY(SceneObject& o, float to, double d) {
   return Make(std::make_unique<VectorDriver>(o, Prop::LocalPosition, Vec3(0, to, 0), 1), d, &o);
 }
 Tween TweenManager::Rotate(SceneObject& o, const Vec3& e, double d, RotateMode m) {
-  return Make(std::make_unique<EulerDriver>(o, e, true, m), d, &o);
+  return Make(std::make_unique<EulerDriver>(o, e, true, m, *eulerCache_), d, &o);
 }
 Tween TweenManager::LocalRotate(SceneObject& o, const Vec3& e, double d, RotateMode m) {
-  return Make(std::make_unique<EulerDriver>(o, e, false, m), d, &o);
+  return Make(std::make_unique<EulerDriver>(o, e, false, m, *eulerCache_), d, &o);
 }
 Tween TweenManager::Scale(SceneObject& o, const Vec3& to, double d) {
   return Make(std::make_unique<VectorDriver>(o, Prop::LocalScale, to, -1), d, &o);
@@ -410,6 +439,7 @@ void TweenManager::KillAll() {
 }
 
 void TweenManager::Clear() {
+  ended_ = false;
   active_.clear();
   free_.clear();
   pool_.clear();
@@ -450,6 +480,7 @@ void TweenManager::Advance(double dt) {
     }
     if (Render(c, c.elapsed - c.delay) && c.Playing()) {
       c.completed = true;
+      ended_ = true;
       if (c.onComplete) c.onComplete();
     }
   }
@@ -458,6 +489,8 @@ void TweenManager::Advance(double dt) {
 }
 
 void TweenManager::Compact() {
+  if (!ended_) return;
+  ended_ = false;
   size_t w = 0;
   for (size_t i = 0; i < active_.size(); ++i) {
     TweenCore* c = active_[i];

@@ -21,6 +21,7 @@ namespace platform {
 class SceneObject;
 class TweenManager;
 struct TweenCore;
+struct EulerCache;
 
 enum class Ease : uint8_t { Linear, OutQuad, InQuad, InOutQuad };
 enum class LoopType : uint8_t { Restart, Yoyo };
@@ -122,6 +123,10 @@ class TweenManager {
   std::vector<std::unique_ptr<TweenCore>> pool_;
   std::vector<TweenCore*> free_;
   std::vector<TweenCore*> active_;
+  std::unique_ptr<EulerCache> eulerCache_;
+  // Set when a tween in active_ stops playing or joins a sequence; a steady
+  // frame of endless spins then skips the compaction pass.
+  bool ended_ = false;
   bool advancing_ = false;
 };
 

@@ -108,6 +108,31 @@ TEST_F(AnimatorTest, PoseFollowsTheParameters) {
   EXPECT_STREQ(PoseName(AnimatorPose::kFeverRun), "fever_run");
 }
 
+// An animator with only some of the character's names, declared in its own
+// order, still runs on those; a bool that happens to be named like a dance is
+// no dance trigger.
+TEST(PartialAnimatorTest, RunsOnTheNamesItHas) {
+  World world;
+  Animator& a = world.CreateObject("Npc").AddComponent<Animator>();
+  a.DeclareBool("DANCE03");
+  a.DeclareTrigger("Wave");
+  a.DeclareBool("isRun");
+  a.DeclareBool("isDeath");
+  a.SetBool("DANCE03", true);
+  a.SetTrigger("Wave");
+  world.RunFrame(kFrame);
+  EXPECT_EQ(a.Pose(), AnimatorPose::kStand);
+  EXPECT_EQ(a.LastDance(), -1);
+  EXPECT_TRUE(a.IsTriggerSet("Wave"));  // not the state machine's to consume
+  a.SetBool("isRun", true);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(a.Pose(), AnimatorPose::kRun);
+  a.SetBool("isDeath", true);
+  world.RunFrame(kFrame);
+  EXPECT_EQ(a.Pose(), AnimatorPose::kDeath);
+  EXPECT_THROW(a.SetBool("isWalk", true), std::out_of_range);
+}
+
 TEST_F(AnimatorTest, PoseTimeRunsOnGameTime) {
   animator.SetBool("isRun", true);
   world.RunFrame(kFrame);

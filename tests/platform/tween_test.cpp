@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "platform/world.h"
@@ -38,6 +41,46 @@ TEST_F(TweenTest, FullTurnLoopingByRestartTurnsAtAConstantRate) {
     const float step = glm::degrees(glm::angle(now * glm::inverse(previous)));
     ASSERT_NEAR(step, expected, 1e-2) << "frame " << i;
     previous = now;
+  }
+}
+
+// Spins in step share their angle's conversion; each object must still end up
+// exactly where the same spin alone would put it, in step or not, world or local.
+TEST(TweenSpinTest, SpinsInAndOutOfStepMatchTheSameSpinAlone) {
+  struct Spin {
+    double period;
+    bool local;
+    float startZ;
+  };
+  const Spin spins[] = {{4.8, false, 0}, {4.8, false, 0}, {3.1, false, 0}, {4.8, true, 0}, {4.8, false, -0.0f}};
+  auto run = [](const std::vector<Spin>& list, int frames) {
+    World world;
+    SceneObject& parent = world.CreateObject("parent");
+    parent.SetEulerAngles(Vec3(0, 0, 30));
+    std::vector<SceneObject*> objects;
+    for (const Spin& s : list) {
+      SceneObject& o = world.CreateObject("spin", &parent);
+      o.SetLocalEulerAngles(Vec3(0, 0, s.startZ));
+      const Vec3 to(0, 0, 360);
+      Tween t = s.local ? world.Tweens().LocalRotate(o, to, s.period, RotateMode::FullTurn)
+                        : world.Tweens().Rotate(o, to, s.period, RotateMode::FullTurn);
+      t.SetEase(Ease::Linear).SetLoops(-1);
+      objects.push_back(&o);
+    }
+    world.RunFrames(frames);
+    std::vector<Quat> out;
+    for (SceneObject* o : objects) out.push_back(o->LocalRotation());
+    return out;
+  };
+  for (int frames : {1, 37, 400}) {
+    const std::vector<Quat> together = run(std::vector<Spin>(std::begin(spins), std::end(spins)), frames);
+    for (size_t i = 0; i < std::size(spins); ++i) {
+      const Quat alone = run({spins[i]}, frames)[0];
+      for (int k = 0; k < 4; ++k) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(together[i][k]), std::bit_cast<uint32_t>(alone[k]))
+            << "spin " << i << " after " << frames << " frames";
+      }
+    }
   }
 }
 
