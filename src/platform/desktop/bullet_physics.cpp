@@ -954,12 +954,14 @@ void BulletPhysics::GatherReach(btScalar dt) {
       r.filterMask = e->filterMask;
       r.sleeper = nullptr;
       r.coaster = body.getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE ? e : nullptr;
-      // The predicted pose lies within the step's travel and, turned any way,
-      // within the shape's bounding sphere of it.
+      // The predicted pose lies within the step's travel, and its turn by
+      // angle a moves no point of the shape more than a times its reach from
+      // the centre of mass (the chord is shorter than the arc).
       btVector3 centre;
       btScalar radius;
       body.getCollisionShape()->getBoundingSphere(centre, radius);
-      r.grow = body.getLinearVelocity().length() * dt + radius;
+      const btScalar turn = std::min(body.getAngularVelocity().length() * dt, btScalar(2));
+      r.grow = body.getLinearVelocity().length() * dt + (radius + centre.length()) * turn;
       reach.push_back(r);
     }
   }
@@ -969,13 +971,16 @@ void BulletPhysics::GatherReach(btScalar dt) {
 // same whatever it touches, and CoastBefore/CoastAfter repeat Bullet's step
 // for such a body exactly (the physics tests compare the two bit for bit), so
 // only its contacts could differ. A contact needs its box within a couple of
-// centimetres of a partner's at the step's start; a coaster is kept a metre
-// clear of every partner's box, grown by both bodies' reach in the step, and
-// rejoins Bullet in the step that brings anything that near, before the
-// collision search. Two metres send it coasting, one brings it back, so a
-// body hovering at the edge does not churn the broadphase.
+// centimetres of a partner's at the step's start, and Bullet pairs two bodies
+// once their boxes, fattened by a few centimetres and stretched over the
+// step's predicted pose, overlap; a coaster is kept half a metre clear of
+// every partner's box, grown by both bodies' reach in the step, so it would
+// have had neither a point nor a pair, and it rejoins Bullet in the step that
+// brings anything that near, before the collision search. A metre sends it
+// coasting, half a metre brings it back, so a body hovering at the edge does
+// not churn the broadphase.
 void BulletPhysics::CoastFarBodies() {
-  constexpr btScalar kRejoin = 1, kLeave = 2;
+  constexpr btScalar kRejoin = 0.5f, kLeave = 1;
   for (const Reach& s : reachScratch_) {
     Entity* e = s.coaster;
     if (!e) continue;
