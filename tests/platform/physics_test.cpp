@@ -713,3 +713,48 @@ TEST(PhysicsCoasting, FarTriggerBodiesFlyAndMeetExactlyAsInBullet) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Below the reach line a body is moved by the service alone; a spinning
+// parent must still carry it and it must still fall as it would in Bullet.
+TEST(PhysicsOutOfReach, SpinningParentStillCarriesAFallingBody) {
+  struct Scene {
+    explicit Scene(bool line) {
+      physics = &InstallPhysics(world);
+      if (line) physics->SetOutOfReachBelow(-5.0f);
+      SceneObject& pattern = world.CreateObject("pattern", &world.CreateObject("course"));
+      pattern.AddComponent<Spinner>(2.0f);
+      SceneObject& wall = world.CreateObject("wall", &pattern);
+      wall.SetLocalScale(Vec3(1, 1, 0.5f));
+      block = &world.CreateObject("block", &wall);
+      block->SetLocalPosition(Vec3(0, -6, 0));
+      block->AddComponent<Rigidbody>();
+      block->AddComponent<Collider>().SetBox(Vec3(1.5f, 1, 1));
+      block->GetComponent<Collider>()->SetTrigger(true);
+    }
+    World world{3};
+    PhysicsWorld* physics = nullptr;
+    SceneObject* block = nullptr;
+  };
+  Scene carried(true), reference(false);
+  for (int step = 0; step < 60; ++step) {
+    carried.world.RunFrame(kStep);
+    reference.world.RunFrame(kStep);
+    if (step == 0) {
+      EXPECT_EQ(carried.physics->ColliderCount(), 0u) << "out of reach from the first step";
+    }
+    const Vec3 a = carried.block->Position(), b = reference.block->Position();
+    ASSERT_NEAR(glm::distance(a, b), 0.0f, 2e-3f) << "step " << step;
+    ASSERT_NEAR(std::fabs(glm::dot(carried.block->Rotation(), reference.block->Rotation())), 1.0f, 1e-5f)
+        << "step " << step;
+  }
+  // Carried round the axis by the spin (120 degrees in 1.2 s), not just
+  // dropped straight down.
+  const Vec3 at = carried.block->Position();
+  EXPECT_GT(std::atan2(at.x, -at.y) * 180 / kPi, 60.0f);
+}
+
+}  // namespace
+}  // namespace platform

@@ -781,20 +781,39 @@ class BulletPhysics final : public PhysicsWorld {
     r.clearForces();
   }
 
-  // Moves the bodies out of reach as the step would have in free flight
-  // (velocity first, then position, with Bullet's own integrator), from where
-  // their objects are now, so a moving parent still carries them.
+  // Moves the bodies out of reach as a step of free flight would: velocity
+  // first, then position, turning at a steady spin by the same rule as
+  // Bullet's integrator, from where their objects are now, so a moving parent
+  // still carries them. Nothing can meet them and they start afresh when
+  // re-armed, so this need only look right, not round as Bullet does; it
+  // works from the parent's placement and the object's local values rather
+  // than the object's own world matrix, which would be rebuilt every step.
   void CarryOutOfReach(btScalar dt) {
     for (Entity* e : outOfReachList_) {
       btRigidBody& r = *e->rigid;
       if (!(r.getFlags() & BT_DISABLE_WORLD_GRAVITY)) r.setLinearVelocity(r.getLinearVelocity() + btVector3(0, kGravity, 0) * dt);
       r.clearForces();
-      const btTransform from(ToBt(e->object->Rotation()), ToBt(e->object->Position()));
-      btTransform to;
-      btTransformUtil::integrateTransform(from, r.getLinearVelocity(), r.getAngularVelocity(), dt, to);
-      r.setWorldTransform(to);
-      e->object->SetPositionAndRotation(FromBt(to.getOrigin()), FromBt(to.getRotation()));
+      SceneObject& o = *e->object;
+      Vec3 position = o.LocalPosition();
+      Quat rotation = o.LocalRotation();
+      if (const SceneObject* parent = o.Parent()) {
+        position = Vec3(parent->LocalToWorld() * Vec4(position, 1));
+        rotation = parent->Rotation() * rotation;
+      }
+      position += FromBt(r.getLinearVelocity()) * dt;
+      o.SetPositionAndRotation(position, Turned(rotation, FromBt(r.getAngularVelocity()), dt));
     }
+  }
+
+  // `rotation` after turning at `spin` (radians per second, world axes) for
+  // `dt`, clamped to a quarter turn a step as Bullet clamps it.
+  static Quat Turned(const Quat& rotation, const Vec3& spin, float dt) {
+    const float speed = glm::length(spin);
+    if (speed < 1e-6f) return rotation;
+    const float angle = std::min(speed * dt, static_cast<float>(ANGULAR_MOTION_THRESHOLD));
+    const Vec3 axis = spin / speed;
+    const float s = std::sin(angle * 0.5f);
+    return glm::normalize(Quat(std::cos(angle * 0.5f), axis.x * s, axis.y * s, axis.z * s) * rotation);
   }
 
   // Game code moved a dynamic body's object since the last write-back, or its
