@@ -758,3 +758,85 @@ TEST(PhysicsOutOfReach, SpinningParentStillCarriesAFallingBody) {
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// Blocks leave a spinning pattern's group when they burst and come back when
+// re-armed; a grouped pattern edits its compound in place for that. The
+// contacts must be those of one object per block.
+TEST(PhysicsGroups, BlocksLeavingAndRejoiningASpinningGroupMeetAsSingleObjects) {
+  struct Scene {
+    explicit Scene(bool grouped) {
+      PhysicsSettings settings;
+      settings.groupByMovingAncestor = grouped;
+      InstallPhysics(world, settings);
+      SceneObject& pattern = world.CreateObject("pattern", &world.CreateObject("course"));
+      pattern.AddComponent<Spinner>(9.0f);
+      SceneObject& wall = world.CreateObject("wall", &pattern);
+      for (int b = 0; b < 8; ++b) {
+        const float theta = 45.0f * static_cast<float>(b);
+        SceneObject& block = world.CreateObject("block" + std::to_string(b), &wall);
+        block.SetLocalPosition(RotZ(Vec3(0, 3, 0), theta));
+        block.SetLocalEulerAngles(Vec3(0, 0, theta));
+        block.AddComponent<Rigidbody>().SetKinematic(true);
+        Collider& c = block.AddComponent<Collider>();
+        c.SetBox(Vec3(1.2f, 0.5f, 0.5f));
+        c.SetTrigger(true);
+        block.AddComponent<ContactLog>(log);
+        blocks.push_back(&block);
+      }
+      // Sits on the ring at the top: every block sweeps through it.
+      SceneObject& probe = world.CreateObject("probe");
+      probe.SetPosition(Vec3(0, 3, 0));
+      probe.AddComponent<Rigidbody>().SetKinematic(true);
+      probe.AddComponent<Collider>().SetSphere(0.3f);
+      probe.AddComponent<ContactLog>(log);
+    }
+    void Burst(size_t b) {
+      Rigidbody& body = *blocks[b]->GetComponent<Rigidbody>();
+      body.SetKinematic(false);
+      body.SetUseGravity(false);
+      body.SetVelocity(Vec3(0, 0, 40));
+    }
+    void Rearm(size_t b) {
+      Rigidbody& body = *blocks[b]->GetComponent<Rigidbody>();
+      body.SetKinematic(true);
+      body.SetVelocity(Vec3(0));
+      const float theta = 45.0f * static_cast<float>(b);
+      blocks[b]->SetLocalPosition(RotZ(Vec3(0, 3, 0), theta));
+      blocks[b]->SetLocalEulerAngles(Vec3(0, 0, theta));
+    }
+    World world{9};
+    std::vector<SceneObject*> blocks;
+    std::vector<std::string> log;
+  };
+  Scene grouped(true), single(false);
+  for (int step = 0; step < 120; ++step) {
+    for (Scene* s : {&grouped, &single}) {
+      if (step == 10) {
+        for (size_t b : {0u, 2u, 3u, 6u}) s->Burst(b);
+      }
+      if (step == 40) {
+        for (size_t b : {2u, 6u}) s->Rearm(b);
+      }
+      if (step == 45) s->Burst(5);
+      if (step == 70) {
+        for (size_t b : {0u, 3u, 5u}) s->Rearm(b);
+      }
+      s->world.RunFrame(kStep);
+    }
+  }
+  EXPECT_EQ(grouped.log, single.log);
+  // Re-armed blocks met the probe again after their return.
+  const auto metAfter = [&](const std::string& who, int step) {
+    return std::any_of(grouped.log.begin(), grouped.log.end(), [&](const std::string& e) {
+      return e.rfind(who + ">probe@", 0) == 0 && std::stoi(e.substr(e.find('@') + 1)) > step;
+    });
+  };
+  for (const char* b : {"block2", "block6"}) EXPECT_TRUE(metAfter(b, 41)) << b;
+  for (const char* b : {"block0", "block3", "block5"}) EXPECT_TRUE(metAfter(b, 71)) << b;
+}
+
+}  // namespace
+}  // namespace platform

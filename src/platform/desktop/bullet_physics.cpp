@@ -118,6 +118,11 @@ struct Group : Carrier {
   // The anchor's DescendantsLocalVersion when the members' chains were last
   // found unchanged; while it holds, no member needs looking at.
   uint64_t checkedLayout = 0;
+  // Members that joined a built trigger group since the last step; the next
+  // step lays them into its compound (see EditableInPlace).
+  std::vector<Member*> joining;
+  // A child left the compound: its box is worked out again before the step.
+  bool boxStale = false;
   std::unique_ptr<btCompoundShape> compoundShape;
   std::unique_ptr<btRigidBody> object;
 };
@@ -474,16 +479,46 @@ class BulletPhysics final : public PhysicsWorld {
       slot->layer = key.layer;
     }
     Group& g = *slot;
-    g.parts.push_back(&m);
     m.group = &g;
+    if (EditableInPlace(g)) {
+      g.joining.push_back(&m);
+      return;
+    }
+    g.parts.push_back(&m);
     MarkGroupDirty(g);
+  }
+
+  // A built trigger pattern whose blocks come and go (a wall bursts, its
+  // blocks come back half a second later) takes them out of or into its
+  // compound where it stands, instead of being laid again from scratch:
+  // every other block keeps its child transform and the group its place in
+  // the collision world. Triggers only, since nothing pushes off them, and
+  // only while at least two children remain, so it stays a compound as a
+  // fresh build would make it.
+  static bool EditableInPlace(const Group& g) {
+    return g.trigger && g.compound && !g.dirty && g.compoundShape && (g.inWorld || g.asleep);
   }
 
   void LeaveGroup(Member& m) {
     Group* g = m.group;
     if (!g) return;
-    g->parts.erase(std::find(g->parts.begin(), g->parts.end(), &m));
     m.group = nullptr;
+    if (auto it = std::find(g->joining.begin(), g->joining.end(), &m); it != g->joining.end()) {
+      g->joining.erase(it);
+      return;
+    }
+    const auto it = std::find(g->parts.begin(), g->parts.end(), &m);
+    if (EditableInPlace(*g) && g->parts.size() > 2) {
+      // The compound moves its last child into the hole; the parts follow,
+      // so child i stays parts[i] for the contacts.
+      const auto index = static_cast<size_t>(it - g->parts.begin());
+      g->compoundShape->removeChildShapeByIndex(static_cast<int>(index));
+      g->parts[index] = g->parts.back();
+      g->parts.pop_back();
+      g->boxStale = true;
+      return;
+    }
+    g->parts.erase(it);
     g->asleep = false;
     // Out of Bullet at once: the member's shape may go before the next step
     // rebuilds the group's compound.
@@ -506,6 +541,9 @@ class BulletPhysics final : public PhysicsWorld {
   // placement and puts it back; an empty group waits, out of the world, for
   // its members to come back (a burst wall's blocks after their reset).
   void RebuildGroup(Group& g) {
+    g.parts.insert(g.parts.end(), g.joining.begin(), g.joining.end());
+    g.joining.clear();
+    g.boxStale = false;
     g.dirty = false;
     g.asleep = false;
     if (g.inWorld) {
@@ -526,15 +564,7 @@ class BulletPhysics final : public PhysicsWorld {
     g.checkedLayout = g.anchor->DescendantsLocalVersion();
     float bounce = 0, friction = 0;
     for (Member* m : g.parts) {
-      SceneObject& o = m->collider->Object();
-      const Vec3 scale = o.LossyScale();
-      if (!m->shape || scale != m->shapeScale) {
-        m->shape = MakeShape(*m->collider, scale);
-        m->shapeScale = scale;
-      }
-      const Vec3 centre = Vec3(o.LocalToWorld() * Vec4(m->collider->Center(), 1));
-      m->child = btTransform(ToBt(anchorRotInv * o.Rotation()), ToBt(anchorRotInv * (centre - anchorPos)));
-      m->chainVersion = ChainVersion(*m, g.anchor);
+      LayMember(*m, g.anchor, anchorPos, anchorRotInv);
       bounce = std::max(bounce, m->collider->Bounciness());
       friction = std::max(friction, m->collider->Friction());
     }
@@ -567,6 +597,37 @@ class BulletPhysics final : public PhysicsWorld {
     g.object->setInterpolationWorldTransform(pose);
     dynamics_.addRigidBody(g.object.get(), 1 << g.layer, LayerMask(g.layer));
     g.inWorld = true;
+  }
+
+  // The member's shape and its place in the anchor's frame, as it stands now.
+  void LayMember(Member& m, const SceneObject* anchor, const Vec3& anchorPos, const Quat& anchorRotInv) const {
+    SceneObject& o = m.collider->Object();
+    const Vec3 scale = o.LossyScale();
+    if (!m.shape || scale != m.shapeScale) {
+      m.shape = MakeShape(*m.collider, scale);
+      m.shapeScale = scale;
+    }
+    const Vec3 centre = Vec3(o.LocalToWorld() * Vec4(m.collider->Center(), 1));
+    m.child = btTransform(ToBt(anchorRotInv * o.Rotation()), ToBt(anchorRotInv * (centre - anchorPos)));
+    m.chainVersion = ChainVersion(m, anchor);
+  }
+
+  // Brings an in-place edited group's compound up to date before the step.
+  void SettleInPlace(Group& g) {
+    if (!g.joining.empty()) {
+      const Vec3 anchorPos = g.anchor->Position();
+      const Quat anchorRotInv = glm::inverse(g.anchor->Rotation());
+      for (Member* m : g.joining) {
+        LayMember(*m, g.anchor, anchorPos, anchorRotInv);
+        g.compoundShape->addChildShape(m->child, m->shape.get());
+        g.parts.push_back(m);
+      }
+      g.joining.clear();
+    }
+    if (g.boxStale) {
+      g.compoundShape->recalculateLocalAabb();
+      g.boxStale = false;
+    }
   }
 
   btTransform AnchorPose(const Group& g) const {
@@ -617,6 +678,7 @@ class BulletPhysics final : public PhysicsWorld {
         RebuildGroup(*g);
         if (i < activeGroups_.size() && activeGroups_[i] != g) continue;
       } else {
+        SettleInPlace(*g);
         g->object->setWorldTransform(AnchorPose(*g));
       }
       ++i;
