@@ -63,6 +63,17 @@ btQuaternion ToBt(const Quat& q) { return btQuaternion(q.x, q.y, q.z, q.w); }
 Vec3 FromBt(const btVector3& v) { return Vec3(v.x(), v.y(), v.z()); }
 Quat FromBt(const btQuaternion& q) { return Quat(q.w(), q.x(), q.y(), q.z()); }
 
+// Bullet's pools for contact manifolds and pair algorithms are laid out and
+// touched in full when the world is made; beyond them it takes memory from the
+// heap. A few hundred are plenty here (the character and the ball against the
+// patterns and the ending), and the defaults of 4096 cost start-up time.
+btDefaultCollisionConstructionInfo PoolSizes() {
+  btDefaultCollisionConstructionInfo info;
+  info.m_defaultMaxPersistentManifoldPoolSize = 512;
+  info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+  return info;
+}
+
 btScalar AverageRestitution(const btCollisionObject* a, const btCollisionObject* b) {
   return (a->getRestitution() + b->getRestitution()) * btScalar(0.5);
 }
@@ -148,6 +159,8 @@ struct Entity : Carrier {
   // Its collision filter, kept for putting it back into Bullet.
   int filterGroup = 0;
   int filterMask = 0;
+  // How far its shape reaches from its centre of mass (for CoastFarBodies).
+  float reach = 0;
   bool Dynamic() const { return body && !body->IsKinematic(); }
   // Back to a fresh entity for another object, keeping the lists' room.
   void Recycle() {
@@ -167,6 +180,7 @@ struct Entity : Carrier {
     coasting = false;
     filterGroup = 0;
     filterMask = 0;
+    reach = 0;
   }
 };
 
@@ -743,6 +757,10 @@ class BulletPhysics final : public PhysicsWorld {
     const int layer = e.parts.empty() ? 0 : e.parts.front()->collider->Layer();
     e.filterGroup = e.parts.empty() ? 0 : 1 << layer;
     e.filterMask = e.parts.empty() ? 0 : LayerMask(layer);
+    btVector3 centre;
+    btScalar radius;
+    shape->getBoundingSphere(centre, radius);
+    e.reach = radius + centre.length();
     dynamics_.addRigidBody(e.rigid.get(), e.filterGroup, e.filterMask);
     if (!b.UseGravity()) e.rigid->setGravity(btVector3(0, 0, 0));
     e.writtenVersion = o.TransformVersion();
@@ -929,7 +947,7 @@ class BulletPhysics final : public PhysicsWorld {
 
   World& world_;
   PhysicsSettings settings_;
-  btDefaultCollisionConfiguration config_;
+  btDefaultCollisionConfiguration config_{PoolSizes()};
   btCollisionDispatcher dispatcher_;
   btDbvtBroadphase broadphase_;
   btSequentialImpulseConstraintSolver solver_;
@@ -1038,11 +1056,8 @@ void BulletPhysics::GatherReach(btScalar dt) {
       // The predicted pose lies within the step's travel, and its turn by
       // angle a moves no point of the shape more than a times its reach from
       // the centre of mass (the chord is shorter than the arc).
-      btVector3 centre;
-      btScalar radius;
-      body.getCollisionShape()->getBoundingSphere(centre, radius);
       const btScalar turn = std::min(body.getAngularVelocity().length() * dt, btScalar(2));
-      r.grow = body.getLinearVelocity().length() * dt + (radius + centre.length()) * turn;
+      r.grow = body.getLinearVelocity().length() * dt + e->reach * turn;
       reach.push_back(r);
     }
   }
