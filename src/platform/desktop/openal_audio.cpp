@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/desktop/openal_library.h"
 #include "platform/desktop/wav_loader.h"
 #include "platform/null_audio.h"
 
@@ -62,16 +63,16 @@ struct OpenAlAudio::Impl {
 
 OpenAlAudio::Impl::~Impl() {
   if (context) {
-    alcMakeContextCurrent(context);
+    Al().alcMakeContextCurrent(context);
     for (const Source& s : sources) {
-      if (s.main) alDeleteSources(1, &s.main);
+      if (s.main) Al().alDeleteSources(1, &s.main);
     }
-    for (const Slot& s : slots) alDeleteSources(1, &s.al);
-    for (const auto& [clip, buffer] : buffers) alDeleteBuffers(1, &buffer);
-    alcMakeContextCurrent(nullptr);
-    alcDestroyContext(context);
+    for (const Slot& s : slots) Al().alDeleteSources(1, &s.al);
+    for (const auto& [clip, buffer] : buffers) Al().alDeleteBuffers(1, &buffer);
+    Al().alcMakeContextCurrent(nullptr);
+    Al().alcDestroyContext(context);
   }
-  if (device) alcCloseDevice(device);
+  if (device) Al().alcCloseDevice(device);
 }
 
 OpenAlAudio::Impl::Source* OpenAlAudio::Impl::Find(SourceId id) {
@@ -90,16 +91,16 @@ ALuint OpenAlAudio::Impl::BufferFor(const std::shared_ptr<const AudioClip>& clip
   // A clip nobody holds any more is bound to no source: its buffer can go.
   for (auto it = buffers.begin(); it != buffers.end();) {
     if (it->first.expired()) {
-      alDeleteBuffers(1, &it->second);
+      Al().alDeleteBuffers(1, &it->second);
       it = buffers.erase(it);
     } else {
       ++it;
     }
   }
   ALuint buffer = 0;
-  alGenBuffers(1, &buffer);
+  Al().alGenBuffers(1, &buffer);
   const ALenum format = clip->channels == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
-  alBufferData(buffer, format, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * sizeof(int16_t)),
+  Al().alBufferData(buffer, format, clip->samples.data(), static_cast<ALsizei>(clip->samples.size() * sizeof(int16_t)),
                clip->sampleRate);
   buffers[clip] = buffer;
   return buffer;
@@ -107,11 +108,11 @@ ALuint OpenAlAudio::Impl::BufferFor(const std::shared_ptr<const AudioClip>& clip
 
 ALuint OpenAlAudio::Impl::MakeSource() {
   ALuint al = 0;
-  alGenSources(1, &al);
+  Al().alGenSources(1, &al);
   // 2D sound: on the listener, so distance and direction never change it.
-  alSourcei(al, AL_SOURCE_RELATIVE, AL_TRUE);
-  alSource3f(al, AL_POSITION, 0, 0, 0);
-  alSourcef(al, AL_ROLLOFF_FACTOR, 0);
+  Al().alSourcei(al, AL_SOURCE_RELATIVE, AL_TRUE);
+  Al().alSource3f(al, AL_POSITION, 0, 0, 0);
+  Al().alSourcef(al, AL_ROLLOFF_FACTOR, 0);
   return al;
 }
 
@@ -119,7 +120,7 @@ bool OpenAlAudio::Impl::Sounding(ALuint al) const {
   if (!al) return false;
   if (std::find(pending.begin(), pending.end(), al) != pending.end()) return true;
   ALint state = AL_STOPPED;
-  alGetSourcei(al, AL_SOURCE_STATE, &state);
+  Al().alGetSourcei(al, AL_SOURCE_STATE, &state);
   return state == AL_PLAYING || state == AL_PAUSED;
 }
 
@@ -134,14 +135,14 @@ void OpenAlAudio::Impl::Start(ALuint al) {
   if (paused) {
     pending.push_back(al);
   } else {
-    alSourcePlay(al);
+    Al().alSourcePlay(al);
   }
 }
 
 void OpenAlAudio::Impl::StopVoice(ALuint al) {
   if (!al) return;
   Forget(al);
-  alSourceStop(al);
+  Al().alSourceStop(al);
 }
 
 OpenAlAudio::Impl::Slot& OpenAlAudio::Impl::FreeSlot() {
@@ -175,7 +176,7 @@ ALCdevice* OpenDeviceQuietly() {
   const int saved = dup(STDERR_FILENO);
   const int devNull = open("/dev/null", O_WRONLY);
   if (saved >= 0 && devNull >= 0) dup2(devNull, STDERR_FILENO);
-  ALCdevice* device = alcOpenDevice(nullptr);
+  ALCdevice* device = Al().alcOpenDevice(nullptr);
   if (saved >= 0 && devNull >= 0) {
     std::fflush(stderr);
     dup2(saved, STDERR_FILENO);
@@ -188,14 +189,15 @@ ALCdevice* OpenDeviceQuietly() {
 }  // namespace
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(World& world, ClipLoader loader, std::string& error) {
+  if (LoadOpenAl(error) == nullptr) return nullptr;
   auto impl = std::make_unique<Impl>();
   impl->device = OpenDeviceQuietly();
   if (!impl->device) {
     error = "no output device opens";
     return nullptr;
   }
-  impl->context = alcCreateContext(impl->device, nullptr);
-  if (!impl->context || !alcMakeContextCurrent(impl->context)) {
+  impl->context = Al().alcCreateContext(impl->device, nullptr);
+  if (!impl->context || !Al().alcMakeContextCurrent(impl->context)) {
     error = "the device refuses a context";
     return nullptr;
   }
@@ -204,14 +206,15 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(World& world, ClipLoader loader, 
 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(World& world, ClipLoader loader, int sampleRate,
                                                        std::string& error) {
-  if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
+  if (LoadOpenAl(error) == nullptr) return nullptr;
+  if (!Al().alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     error = "this OpenAL has no loopback devices";
     return nullptr;
   }
   auto openLoopback =
-      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+      reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(Al().alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
   auto impl = std::make_unique<Impl>();
-  impl->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+  impl->render = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(Al().alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
   impl->device = openLoopback ? openLoopback(nullptr) : nullptr;
   if (!impl->device || !impl->render) {
     error = "no loopback device opens";
@@ -219,8 +222,8 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(World& world, ClipLoader 
   }
   const ALCint attrs[] = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT, ALC_SHORT_SOFT,
                           ALC_FREQUENCY, sampleRate, 0};
-  impl->context = alcCreateContext(impl->device, attrs);
-  if (!impl->context || !alcMakeContextCurrent(impl->context)) {
+  impl->context = Al().alcCreateContext(impl->device, attrs);
+  if (!impl->context || !Al().alcMakeContextCurrent(impl->context)) {
     error = "the loopback device refuses 16-bit stereo";
     return nullptr;
   }
@@ -246,7 +249,7 @@ void OpenAlAudio::DestroySource(SourceId source) {
   auto& list = impl_->sources;
   for (auto it = list.begin(); it != list.end(); ++it) {
     if (it->id != source) continue;
-    if (it->main) alDeleteSources(1, &it->main);
+    if (it->main) Al().alDeleteSources(1, &it->main);
     list.erase(it);
     return;
   }
@@ -258,7 +261,7 @@ void OpenAlAudio::Play(SourceId source, const std::shared_ptr<const AudioClip>& 
   if (!s->main) s->main = Impl::MakeSource();
   // A buffer can only be swapped on a source that is not playing.
   impl_->StopVoice(s->main);
-  alSourcei(s->main, AL_BUFFER, static_cast<ALint>(impl_->BufferFor(clip)));
+  Al().alSourcei(s->main, AL_BUFFER, static_cast<ALint>(impl_->BufferFor(clip)));
   s->mainClip = clip;
   SetParams(source, params);
   impl_->Start(s->main);
@@ -268,8 +271,8 @@ void OpenAlAudio::PlayOneShot(SourceId source, const std::shared_ptr<const Audio
                               float volumeScale) {
   if (!impl_->Find(source)) return;
   Impl::Slot& slot = impl_->FreeSlot();
-  alSourcei(slot.al, AL_BUFFER, static_cast<ALint>(impl_->BufferFor(clip)));
-  alSourcei(slot.al, AL_LOOPING, AL_FALSE);
+  Al().alSourcei(slot.al, AL_BUFFER, static_cast<ALint>(impl_->BufferFor(clip)));
+  Al().alSourcei(slot.al, AL_LOOPING, AL_FALSE);
   slot.owner = source;
   slot.clip = clip;
   slot.volumeScale = volumeScale;
@@ -303,14 +306,14 @@ void OpenAlAudio::SetParams(SourceId source, const VoiceParams& params) {
   if (!s) return;
   s->params = params;
   if (s->main) {
-    alSourcef(s->main, AL_GAIN, params.volume);
-    alSourcef(s->main, AL_PITCH, params.pitch);
-    alSourcei(s->main, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
+    Al().alSourcef(s->main, AL_GAIN, params.volume);
+    Al().alSourcef(s->main, AL_PITCH, params.pitch);
+    Al().alSourcei(s->main, AL_LOOPING, params.loop ? AL_TRUE : AL_FALSE);
   }
   for (const Impl::Slot& slot : impl_->slots) {
     if (slot.owner != source) continue;
-    alSourcef(slot.al, AL_GAIN, params.volume * slot.volumeScale);
-    alSourcef(slot.al, AL_PITCH, params.pitch);
+    Al().alSourcef(slot.al, AL_GAIN, params.volume * slot.volumeScale);
+    Al().alSourcef(slot.al, AL_PITCH, params.pitch);
   }
 }
 
@@ -319,9 +322,9 @@ void OpenAlAudio::ApplyPause(bool paused) {
   if (paused) {
     auto hold = [&](ALuint al) {
       ALint state = AL_STOPPED;
-      alGetSourcei(al, AL_SOURCE_STATE, &state);
+      Al().alGetSourcei(al, AL_SOURCE_STATE, &state);
       if (state != AL_PLAYING) return;
-      alSourcePause(al);
+      Al().alSourcePause(al);
       impl_->held.push_back(al);
     };
     for (const Impl::Source& s : impl_->sources) {
@@ -330,8 +333,8 @@ void OpenAlAudio::ApplyPause(bool paused) {
     for (const Impl::Slot& slot : impl_->slots) hold(slot.al);
     return;
   }
-  for (ALuint al : impl_->held) alSourcePlay(al);
-  for (ALuint al : impl_->pending) alSourcePlay(al);
+  for (ALuint al : impl_->held) Al().alSourcePlay(al);
+  for (ALuint al : impl_->pending) Al().alSourcePlay(al);
   impl_->held.clear();
   impl_->pending.clear();
 }

@@ -1,5 +1,7 @@
 #include "platform/desktop/sdl_input_pump.h"
 
+#include "platform/desktop/sdl_library.h"
+
 #include <algorithm>
 #include <cctype>
 #include <string>
@@ -24,7 +26,7 @@ Vec2 FingerToPixels(float x, float y, const PointerSpace& s) {
 std::string KeyName(const SDL_Keysym& key) {
   if (key.sym == SDLK_ESCAPE || key.scancode == SDL_SCANCODE_AC_BACK) return "Escape";
   if (key.sym >= SDLK_a && key.sym <= SDLK_z) return std::string(1, static_cast<char>('A' + (key.sym - SDLK_a)));
-  return SDL_GetKeyName(key.sym);
+  return Sdl().SDL_GetKeyName(key.sym);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "platform/desktop/sdl_window.h"
 
 #include <SDL.h>
+
+#include "platform/desktop/sdl_library.h"
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -37,59 +39,63 @@ std::string GlString(GLenum name) {
 }  // namespace
 
 SdlWindow::~SdlWindow() {
-  if (context_ != nullptr) SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
-  if (window_ != nullptr) SDL_DestroyWindow(window_);
-  if (videoStarted_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (context_ != nullptr) Sdl().SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+  if (window_ != nullptr) Sdl().SDL_DestroyWindow(window_);
+  if (videoStarted_) Sdl().SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
 bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
   options_ = options;
+  if (LoadSdl(error) == nullptr) {
+    error += "; run with --headless to play without a window";
+    return false;
+  }
   // SDL's own guess would treat a real touch as a mouse too; the input pump
   // takes each press from one source and wants both kinds of event raw.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    error = std::string("no display to open a window on (") + SDL_GetError() +
+  Sdl().SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+  Sdl().SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  if (Sdl().SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    error = std::string("no display to open a window on (") + Sdl().SDL_GetError() +
             "); run with --headless to play without a window";
     return false;
   }
   videoStarted_ = true;
   if (!CreateContext(error)) return false;
-  SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
-  SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
+  Sdl().SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
+  Sdl().SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   return true;
 }
 
 bool SdlWindow::CreateContext(std::string& error) {
   std::string failures;
   for (const ContextRequest& request : kRequests) {
-    SDL_GL_ResetAttributes();
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.profile);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.major);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.minor);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    Sdl().SDL_GL_ResetAttributes();
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, request.profile);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, request.major);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, request.minor);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    Sdl().SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
     if (window_ == nullptr) {
-      window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+      window_ = Sdl().SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                  options_.width, options_.height,
                                  SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
       if (window_ == nullptr) {
-        error = std::string("no display to open a window on (") + SDL_GetError() +
+        error = std::string("no display to open a window on (") + Sdl().SDL_GetError() +
                 "); run with --headless to play without a window";
         return false;
       }
     }
-    SDL_GLContext context = SDL_GL_CreateContext(window_);
+    SDL_GLContext context = Sdl().SDL_GL_CreateContext(window_);
     // Failed attempts load the driver too.
     KeepLoadedLibrariesForLeakCheck();
     if (context == nullptr) {
-      failures += std::string(failures.empty() ? "" : "; ") + request.name + ": " + SDL_GetError();
+      failures += std::string(failures.empty() ? "" : "; ") + request.name + ": " + Sdl().SDL_GetError();
       // A window made for one profile may not take another's context on
       // every driver: start the next attempt from a fresh window.
-      SDL_DestroyWindow(window_);
+      Sdl().SDL_DestroyWindow(window_);
       window_ = nullptr;
       continue;
     }
@@ -102,18 +108,18 @@ bool SdlWindow::CreateContext(std::string& error) {
 }
 
 void SdlWindow::DrawableSize(int& width, int& height) const {
-  SDL_GL_GetDrawableSize(window_, &width, &height);
+  Sdl().SDL_GL_GetDrawableSize(window_, &width, &height);
   width = std::max(width, 1);
   height = std::max(height, 1);
 }
 
 void SdlWindow::WindowSize(int& width, int& height) const {
-  SDL_GetWindowSize(window_, &width, &height);
+  Sdl().SDL_GetWindowSize(window_, &width, &height);
   width = std::max(width, 1);
   height = std::max(height, 1);
 }
 
-void SdlWindow::Present() { SDL_GL_SwapWindow(window_); }
+void SdlWindow::Present() { Sdl().SDL_GL_SwapWindow(window_); }
 
 bool SdlWindow::ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const {
   DrawableSize(width, height);

@@ -1,5 +1,5 @@
 #pragma once
-// WAV files read with SDL and converted to 16-bit PCM (mono or stereo; files
+// WAV files read and converted to 16-bit PCM (mono or stereo; files
 // with more channels are mixed down to stereo). Used by every audio backend,
 // the null one included, so a bad file fails the same way everywhere.
 #include <memory>

@@ -1,6 +1,8 @@
 #include "platform/desktop/window_loop.h"
 
 #include <SDL.h>
+
+#include "platform/desktop/sdl_library.h"
 #include <epoxy/gl.h>
 
 #include <algorithm>
@@ -73,7 +75,7 @@ double WindowLoop::BeginFrame(World& world) {
   const double now = world.Clock().RealTime() + seconds;
   SDL_Event event;
   events_.clear();
-  while (SDL_PollEvent(&event) != 0) pump_->Handle(event, space, now, events_);
+  while (Sdl().SDL_PollEvent(&event) != 0) pump_->Handle(event, space, now, events_);
   for (InputEvent& e : events_) world.GetInput().Queue(std::move(e));
   return seconds;
 }
