@@ -491,6 +491,8 @@ class BulletPhysics final : public PhysicsWorld {
       slot->anchor = anchor;
       slot->trigger = key.trigger;
       slot->layer = key.layer;
+      // A wall's worth of blocks coming back, without reaching for the heap in play.
+      slot->joining.reserve(16);
     }
     Group& g = *slot;
     m.group = &g;
