@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/desktop/shared_library.h"
+
 namespace platform {
 
 #define BURSTRUN_OPENAL_FUNCTIONS(X)                                                                          \
@@ -16,9 +18,7 @@ namespace platform {
   X(alcMakeContextCurrent) X(alcOpenDevice)
 
 struct OpenAlLibrary {
-#define BURSTRUN_OPENAL_MEMBER(name) decltype(&::name) name = nullptr;
-  BURSTRUN_OPENAL_FUNCTIONS(BURSTRUN_OPENAL_MEMBER)
-#undef BURSTRUN_OPENAL_MEMBER
+  BURSTRUN_OPENAL_FUNCTIONS(BURSTRUN_LIBRARY_MEMBER)
 };
 
 // The library, opened on the first call; null with the reason in `error`

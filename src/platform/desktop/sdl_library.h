@@ -7,6 +7,8 @@
 
 #include <string>
 
+#include "platform/desktop/shared_library.h"
+
 namespace platform {
 
 #define BURSTRUN_SDL_FUNCTIONS(X)                                                                                \
@@ -16,9 +18,7 @@ namespace platform {
   X(SDL_OpenURL) X(SDL_PollEvent) X(SDL_QuitSubSystem) X(SDL_SetHint) X(SDL_SetWindowMinimumSize)
 
 struct SdlLibrary {
-#define BURSTRUN_SDL_MEMBER(name) decltype(&::name) name = nullptr;
-  BURSTRUN_SDL_FUNCTIONS(BURSTRUN_SDL_MEMBER)
-#undef BURSTRUN_SDL_MEMBER
+  BURSTRUN_SDL_FUNCTIONS(BURSTRUN_LIBRARY_MEMBER)
 };
 
 // The library, opened on the first call; null with the reason in `error`
