@@ -601,11 +601,29 @@ TEST_F(PhysicsTest, FallingBodiesBelowTheReachLineLeaveCollisionAndKeepFalling) 
   EXPECT_EQ(log, (std::vector<std::string>{"net>riser@" + std::to_string(world.Clock().PhysicsStepCount())}));
 }
 
-}  // namespace
-}  // namespace platform
 
-namespace platform {
-namespace {
+// A ring of `count` kinematic trigger blocks of `size` at radius 3 under
+// `wall`, each logging its contacts, with the local turn that places block b.
+float RingAngle(size_t b, size_t count) { return 360.0f / static_cast<float>(count) * static_cast<float>(b); }
+
+std::vector<SceneObject*> TriggerRing(World& world, SceneObject& wall, size_t count, const Vec3& size, int layer,
+                                      std::vector<std::string>& log) {
+  std::vector<SceneObject*> blocks;
+  for (size_t b = 0; b < count; ++b) {
+    const float theta = RingAngle(b, count);
+    SceneObject& block = world.CreateObject("block" + std::to_string(b), &wall);
+    block.SetLocalPosition(RotZ(Vec3(0, 3, 0), theta));
+    block.SetLocalEulerAngles(Vec3(0, 0, theta));
+    block.AddComponent<Rigidbody>().SetKinematic(true);
+    Collider& c = block.AddComponent<Collider>();
+    c.SetBox(size);
+    c.SetTrigger(true);
+    c.SetLayer(layer);
+    block.AddComponent<ContactLog>(log);
+    blocks.push_back(&block);
+  }
+  return blocks;
+}
 
 // A wall of trigger blocks bursts off a spinning pattern beside a moving
 // character; the blocks fly out, far from everything, and fall back through a
@@ -620,20 +638,7 @@ struct BurstScene {
     SceneObject& pattern = world.CreateObject("pattern", &world.CreateObject("course"));
     pattern.SetLocalPosition(Vec3(0, -2.5f, 6));
     pattern.AddComponent<Spinner>(1.5f);
-    SceneObject& wall = world.CreateObject("wall", &pattern);
-    for (int b = 0; b < 12; ++b) {
-      const float theta = 30.0f * static_cast<float>(b);
-      SceneObject& block = world.CreateObject("block" + std::to_string(b), &wall);
-      block.SetLocalPosition(RotZ(Vec3(0, 3, 0), theta));
-      block.SetLocalEulerAngles(Vec3(0, 0, theta));
-      block.AddComponent<Rigidbody>().SetKinematic(true);
-      Collider& c = block.AddComponent<Collider>();
-      c.SetBox(Vec3(1.4f, 0.6f, 0.5f));
-      c.SetTrigger(true);
-      c.SetLayer(kBlockLayer);
-      block.AddComponent<ContactLog>(log);
-      blocks.push_back(&block);
-    }
+    blocks = TriggerRing(world, world.CreateObject("wall", &pattern), 12, Vec3(1.4f, 0.6f, 0.5f), kBlockLayer, log);
     // Just short of the wall when it bursts, so it meets the nearest blocks
     // as they leave.
     SceneObject& runner = world.CreateObject("Player");
@@ -711,11 +716,6 @@ TEST(PhysicsCoasting, FarTriggerBodiesFlyAndMeetExactlyAsInBullet) {
   EXPECT_GT(count("Player>"), 0);
 }
 
-}  // namespace
-}  // namespace platform
-
-namespace platform {
-namespace {
 
 // Below the reach line a body is moved by the service alone; a spinning
 // parent must still carry it and it must still fall as it would in Bullet.
@@ -756,11 +756,6 @@ TEST(PhysicsOutOfReach, SpinningParentStillCarriesAFallingBody) {
   EXPECT_GT(std::atan2(at.x, -at.y) * 180 / kPi, 60.0f);
 }
 
-}  // namespace
-}  // namespace platform
-
-namespace platform {
-namespace {
 
 // Blocks leave a spinning pattern's group when they burst and come back when
 // re-armed; a grouped pattern edits its compound in place for that. The
@@ -773,19 +768,7 @@ TEST(PhysicsGroups, BlocksLeavingAndRejoiningASpinningGroupMeetAsSingleObjects) 
       InstallPhysics(world, settings);
       SceneObject& pattern = world.CreateObject("pattern", &world.CreateObject("course"));
       pattern.AddComponent<Spinner>(9.0f);
-      SceneObject& wall = world.CreateObject("wall", &pattern);
-      for (int b = 0; b < 8; ++b) {
-        const float theta = 45.0f * static_cast<float>(b);
-        SceneObject& block = world.CreateObject("block" + std::to_string(b), &wall);
-        block.SetLocalPosition(RotZ(Vec3(0, 3, 0), theta));
-        block.SetLocalEulerAngles(Vec3(0, 0, theta));
-        block.AddComponent<Rigidbody>().SetKinematic(true);
-        Collider& c = block.AddComponent<Collider>();
-        c.SetBox(Vec3(1.2f, 0.5f, 0.5f));
-        c.SetTrigger(true);
-        block.AddComponent<ContactLog>(log);
-        blocks.push_back(&block);
-      }
+      blocks = TriggerRing(world, world.CreateObject("wall", &pattern), 8, Vec3(1.2f, 0.5f, 0.5f), 0, log);
       // Sits on the ring at the top: every block sweeps through it.
       SceneObject& probe = world.CreateObject("probe");
       probe.SetPosition(Vec3(0, 3, 0));
@@ -803,7 +786,7 @@ TEST(PhysicsGroups, BlocksLeavingAndRejoiningASpinningGroupMeetAsSingleObjects) 
       Rigidbody& body = *blocks[b]->GetComponent<Rigidbody>();
       body.SetKinematic(true);
       body.SetVelocity(Vec3(0));
-      const float theta = 45.0f * static_cast<float>(b);
+      const float theta = RingAngle(b, blocks.size());
       blocks[b]->SetLocalPosition(RotZ(Vec3(0, 3, 0), theta));
       blocks[b]->SetLocalEulerAngles(Vec3(0, 0, theta));
     }
