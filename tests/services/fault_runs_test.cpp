@@ -105,7 +105,9 @@ std::vector<double> RetryGaps(const GameHarness& h) {
   std::vector<double> gaps;
   double failedAt = -1;
   for (const auto& e : h.Events("ad")) {
-    if (e["format"] != "rewarded") continue;
+    // The SDK's own events carry no format; a const json has no operator[]
+    // for a missing key.
+    if (e.value("format", "") != "rewarded") continue;
     if (e["op"] == "load_failed") failedAt = e["t"];
     if (e["op"] == "load" && failedAt >= 0) {
       gaps.push_back(e["t"].get<double>() - failedAt);
