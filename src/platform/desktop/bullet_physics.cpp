@@ -11,8 +11,10 @@
 // blocks near the character. A group is rebuilt only when its layout changes:
 // a member shown, hidden or turned dynamic, a local placement below the ancestor
 // edited (LocalVersion along the chain), the ancestor's scale changed or the
-// ancestor re-parented. Triggers and solids of one ancestor form two groups, so
-// triggers never push. Dynamic bodies are single Bullet rigid bodies. Hidden
+// ancestor re-parented; a built trigger group whose members merely leave or
+// come back (a wall bursting and being re-armed) edits its compound in place
+// instead (see EditableInPlace). Triggers and solids of one ancestor form two
+// groups, so triggers never push. Dynamic bodies are single Bullet rigid bodies. Hidden
 // patterns have no members at all, so the 700 pooled copies cost nothing.
 //
 // Limits of that choice: colliders of one group are not tested against each
@@ -26,9 +28,9 @@
 // and most of them spend their flight under the water. Likewise a trigger
 // pattern more than a metre clear of everything it could meet sleeps out of
 // Bullet (SleepFarGroups) and wakes before anything comes that near, and a
-// flying trigger body that far from everything coasts: it leaves Bullet and
-// CoastBefore/CoastAfter step it with Bullet's own free-flight arithmetic
-// (see CoastFarBodies).
+// flying trigger body clear of everything it could meet coasts: it leaves
+// Bullet and CoastBefore/CoastAfter step it with Bullet's own free-flight
+// arithmetic (see CoastFarBodies).
 //
 // Contacts. After each step the manifolds are read (points within
 // kTouchTolerance only), each point is traced to its two colliders through the
