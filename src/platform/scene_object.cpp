@@ -80,8 +80,9 @@ void SceneObject::SetParent(SceneObject* parent, bool keepWorld) {
       const Vec3 ps = parent_->LossyScale();
       localScale_ = Vec3(ps.x != 0 ? worldScale.x / ps.x : 0, ps.y != 0 ? worldScale.y / ps.y : 0,
                          ps.z != 0 ? worldScale.z / ps.z : 0);
-      localRotation_ = glm::inverse(parent_->Rotation()) * worldRot;
-      localPosition_ = Vec3(glm::inverse(parent_->LocalToWorld()) * Vec4(worldPos, 1));
+      const WorldInverse& inverse = parent_->Inverse();
+      localRotation_ = inverse.inverseRotation * worldRot;
+      localPosition_ = Vec3(inverse.worldToLocal * Vec4(worldPos, 1));
     } else {
       localScale_ = worldScale;
       localRotation_ = worldRot;
