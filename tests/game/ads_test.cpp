@@ -60,6 +60,7 @@ TEST(Ads, InterstitialPacingCountsRealTimeFromTheLastClose) {
   EXPECT_TRUE(h.Scene().ads->pannelLoading->ActiveSelf()) << "the cover goes up with the show request";
   ASSERT_TRUE(h.RunUntil([&] { return !h.Ads().IsCovering() && !h.Scene().ads->pannelLoading->ActiveSelf(); }, 1.0));
   const double closedAt = h.world.Clock().RealTime();
+  int64_t closeFrame = h.world.Clock().FrameCount();
 
   // Closing counts on from the stored total and reports it with the stage.
   EXPECT_EQ(h.Scene().ads->IS_totalCount, 6);
@@ -68,22 +69,37 @@ TEST(Ads, InterstitialPacingCountsRealTimeFromTheLastClose) {
   ASSERT_EQ(reports.size(), 1u);
   EXPECT_EQ(reports[0]["params"]["stage"], h.Gm().Stage);
   EXPECT_EQ(reports[0]["params"]["IS_totalCount"], 6);
-  EXPECT_NEAR(h.Scene().interstitialShower->lastShown, closedAt, 0.05);
+  ASSERT_EQ(h.Scene().interstitialShower->lastShown, static_cast<float>(closedAt))
+      << "the pacing clock restarts in the frame of the close";
   h.Frames(3);
   EXPECT_TRUE(h.Ads().IsInterstitialReady("")) << "the next one is loaded after the close";
 
-  // 29 s after the close: nothing; 31 s: a request and the log line.
-  h.Seconds(closedAt + 29 - h.world.Clock().RealTime());
-  const size_t linesBefore = IntervalLines(h).size();
-  h.Gm().Reset();
-  EXPECT_EQ(h.Ads().Count("show", AdFormat::Interstitial), 1);
-  EXPECT_EQ(IntervalLines(h).size(), linesBefore);
-  h.Seconds(2);
-  h.Gm().Reset();
-  EXPECT_EQ(h.Ads().Count("show", AdFormat::Interstitial), 2);
-  const auto lines = IntervalLines(h);
-  ASSERT_EQ(lines.size(), linesBefore + 1);
-  EXPECT_NEAR(std::stod(lines.back().substr(14)), 31.0, 0.1) << lines.back();
+  // Resets counted in frames from the last close. The interval must be passed
+  // strictly: exactly 1800 frames (30.0 s) shows nothing, one frame more does.
+  // A shown ad is closed before the next row, which then counts from that close.
+  const struct {
+    int framesAfterClose;
+    bool shows;
+  } resets[] = {{29 * 60, false}, {1800, false}, {31 * 60, true}, {1800, false}, {1801, true}};
+  int shown = 1;
+  for (const auto& r : resets) {
+    SCOPED_TRACE(r.framesAfterClose);
+    h.Frames(static_cast<int>(closeFrame + r.framesAfterClose - h.world.Clock().FrameCount()));
+    const size_t linesBefore = IntervalLines(h).size();
+    h.Gm().Reset();
+    if (r.shows) ++shown;
+    EXPECT_EQ(h.Ads().Count("show", AdFormat::Interstitial), shown);
+    const auto lines = IntervalLines(h);
+    ASSERT_EQ(lines.size(), linesBefore + (r.shows ? 1 : 0));
+    if (!r.shows) continue;
+    EXPECT_NEAR(std::stod(lines.back().substr(14)), r.framesAfterClose / 60.0, 0.001) << lines.back();
+    ASSERT_TRUE(h.RunUntil([&] { return !h.Ads().IsCovering(); }, 1.0));
+    closeFrame = h.world.Clock().FrameCount();
+    ASSERT_EQ(h.Scene().interstitialShower->lastShown, static_cast<float>(h.world.Clock().RealTime()))
+        << "the pacing clock restarts in the frame of the close";
+    h.Frames(3);  // the next one loads after the close
+    ASSERT_TRUE(h.Ads().IsInterstitialReady(""));
+  }
 }
 
 TEST(Ads, NotReadyInterstitialIsAskedForAgainAtEveryLateCheck) {
