@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <ctime>
 #include <fstream>
 #include <string>
 
@@ -11,31 +9,14 @@
 #include "services/facebook_manager.h"
 #include "services/iap_manager.h"
 #include "services/retention.h"
+#include "support/time_zone.h"
 
 namespace {
 
 using platform::DateTime;
-using platform::UtcFromLocal;
-
-// Runs the test in a time zone nine hours east of UTC, so local and UTC dates differ.
-class InTimeZone {
- public:
-  explicit InTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) saved_ = old, had_ = true;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~InTimeZone() {
-    if (had_) setenv("TZ", saved_.c_str(), 1); else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::string saved_;
-  bool had_ = false;
-};
-
-double Local(int y, int mo, int d, int h, int mi, int s) { return UtcFromLocal(DateTime{y, mo, d, h, mi, double(s)}); }
+using testing_support::InTimeZone;
+using testing_support::LocalSeconds;
+using testing_support::UtcSeconds;
 
 struct Install {
   platform::World world;
@@ -56,40 +37,88 @@ struct Install {
   }
 };
 
+// The stamp is 00:00 of the local install day at the install moment's second,
+// whatever the UTC date is then and whichever side of a daylight-saving change
+// the install moment and that midnight lie on.
 TEST(Retention, StampIsTheFirstSecondOfTheLocalInstallDay) {
-  InTimeZone tz("JST-9");
-  Install first(Local(2026, 12, 22, 15, 42, 37));
-  first.Start();
-  EXPECT_EQ(first.retention->Day(), 0);
-  const std::string text = first.world.Prefs().GetString("retentionStamp");
-  ASSERT_EQ(text.front(), '-');  // the local-time marker is the sign bit
-  double stamp = 0;
-  ASSERT_TRUE(Retention::DecodeStamp(text, stamp));
-  const DateTime local = platform::LocalDateTime(stamp);
-  EXPECT_EQ(local.day, 22);
-  EXPECT_EQ(local.hour, 0);
-  EXPECT_EQ(local.minute, 0);
-  EXPECT_NEAR(local.second, 37, 1e-6);
-  // Independently: the UTC ticks with bit 63 set.
-  const int64_t ticks = (static_cast<int64_t>(Local(2026, 12, 22, 0, 0, 37)) + 62135596800LL) * 10000000LL;
-  EXPECT_EQ(text, std::to_string(static_cast<int64_t>(static_cast<uint64_t>(ticks) | (1ull << 63))));
+  const struct {
+    const char* zone;
+    const char* installed;  // local
+    double stampUtc;
+  } cases[] = {
+      {"Asia/Tokyo", "2026-12-22T15:42:37", UtcSeconds(2026, 12, 21, 15, 0, 37)},
+      {"Asia/Tokyo", "2026-12-22T08:59:50", UtcSeconds(2026, 12, 21, 15, 0, 50)},  // 23:59:50 UTC the day before
+      {"Asia/Tokyo", "2026-12-22T09:00:10", UtcSeconds(2026, 12, 21, 15, 0, 10)},  // 00:00:10 UTC
+      {"Europe/Berlin", "2026-03-29T15:42:37", UtcSeconds(2026, 3, 28, 23, 0, 37)},  // summer time since 02:00
+      {"Europe/Berlin", "2026-10-25T15:42:37", UtcSeconds(2026, 10, 24, 22, 0, 37)},  // winter time since 03:00
+      {"America/Los_Angeles", "2026-03-08T15:42:37", UtcSeconds(2026, 3, 8, 8, 0, 37)},
+      {"America/Los_Angeles", "2026-11-01T23:59:59", UtcSeconds(2026, 11, 1, 7, 0, 59)},
+      {"Pacific/Kiritimati", "2026-12-31T23:59:59", UtcSeconds(2026, 12, 30, 10, 0, 59)},
+      {"Pacific/Kiritimati", "2027-01-01T00:00:05", UtcSeconds(2026, 12, 31, 10, 0, 5)},
+      {"Pacific/Pago_Pago", "2026-06-10T23:30:45", UtcSeconds(2026, 6, 10, 11, 0, 45)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.installed);
+    InTimeZone tz(c.zone);
+    const double installed = LocalSeconds(c.installed);
+    Install first(installed);
+    first.Start();
+    EXPECT_EQ(first.retention->Day(), 0);
+    const std::string text = first.world.Prefs().GetString("retentionStamp");
+    ASSERT_EQ(text.front(), '-');  // the local-time marker is the sign bit
+    double stamp = 0;
+    ASSERT_TRUE(Retention::DecodeStamp(text, stamp));
+    EXPECT_EQ(stamp, c.stampUtc);
+    const DateTime local = platform::LocalDateTime(stamp);
+    EXPECT_EQ(local.day, platform::LocalDateTime(installed).day);
+    EXPECT_EQ(local.hour, 0);
+    EXPECT_EQ(local.minute, 0);
+    EXPECT_EQ(local.second, platform::LocalDateTime(installed).second);
+    // Independently: the UTC ticks with bit 63 set.
+    EXPECT_EQ(text, testing_support::RetentionStampText(c.stampUtc));
+  }
 }
 
+// Whole days on the local wall clock between the stamp and the start: a day
+// around a daylight-saving change is 23 or 25 hours long, and the UTC date
+// does not count.
 TEST(Retention, DayTurnsAtLocalMidnightPlusTheInstallSeconds) {
-  InTimeZone tz("JST-9");
-  struct Case {
-    double now;
+  const struct {
+    const char* zone;
+    const char* installed;  // local
+    const char* started;    // local
     int day;
+  } cases[] = {
+      {"Asia/Tokyo", "2026-12-22T15:42:37", "2026-12-23T00:00:30", 0},
+      {"Asia/Tokyo", "2026-12-22T15:42:37", "2026-12-23T00:00:38", 1},
+      {"Asia/Tokyo", "2026-12-22T15:42:37", "2026-12-24T09:00:01", 2},  // 00:00:01 UTC
+      {"Asia/Tokyo", "2026-12-22T15:42:37", "2027-01-01T12:00:00", 10},
+      {"Asia/Tokyo", "2026-12-22T15:42:37", "2026-12-21T12:00:00", 0},   // clock set back less than a day
+      {"Asia/Tokyo", "2026-12-22T15:42:37", "2026-12-20T12:00:00", -1},  // more than a day back
+      // Summer time from 2026-03-29 02:00, winter time from 2026-10-25 03:00.
+      {"Europe/Berlin", "2026-03-20T10:00:00", "2026-03-28T23:59:59", 8},
+      {"Europe/Berlin", "2026-03-20T10:00:00", "2026-03-30T00:59:59", 10},
+      {"Europe/Berlin", "2026-03-20T10:00:00", "2026-04-01T00:30:00", 12},
+      {"Europe/Berlin", "2026-10-20T10:00:00", "2026-10-31T23:30:00", 11},
+      {"Europe/Berlin", "2026-10-20T10:00:00", "2026-11-01T00:00:01", 12},
+      // Daylight time from 2026-03-08 02:00, standard time from 2026-11-01 02:00.
+      {"America/Los_Angeles", "2026-03-01T15:42:37", "2026-03-08T17:00:01", 7},  // 00:00:01 UTC
+      {"America/Los_Angeles", "2026-03-01T15:42:37", "2026-03-09T00:00:30", 7},
+      {"America/Los_Angeles", "2026-03-01T15:42:37", "2026-03-09T00:00:38", 8},
+      {"America/Los_Angeles", "2026-10-25T12:00:00", "2026-11-01T23:30:00", 7},
+      {"Pacific/Kiritimati", "2026-12-31T23:59:59", "2027-01-01T00:00:58", 0},
+      {"Pacific/Kiritimati", "2026-12-31T23:59:59", "2027-01-01T00:01:00", 1},
+      {"Pacific/Kiritimati", "2026-12-31T23:59:59", "2027-01-01T14:00:01", 1},  // 00:00:01 UTC
+      {"Pacific/Pago_Pago", "2026-06-10T23:30:45", "2026-06-11T00:00:40", 0},
+      {"Pacific/Pago_Pago", "2026-06-10T23:30:45", "2026-06-11T00:00:50", 1},
+      {"Pacific/Pago_Pago", "2026-06-10T23:30:45", "2026-06-11T13:00:01", 1},  // 00:00:01 UTC
   };
-  const Case cases[] = {{Local(2026, 12, 23, 0, 0, 30), 0},
-                        {Local(2026, 12, 23, 0, 0, 38), 1},
-                        {Local(2027, 1, 1, 12, 0, 0), 10},
-                        {Local(2026, 12, 21, 12, 0, 0), 0},    // clock set back less than a day
-                        {Local(2026, 12, 20, 12, 0, 0), -1}};  // more than a day back
-  for (const Case& c : cases) {
-    Install first(Local(2026, 12, 22, 15, 42, 37));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.installed + " -> " + c.started);
+    InTimeZone tz(c.zone);
+    Install first(LocalSeconds(c.installed));
     first.Start();
-    Install later(c.now);
+    Install later(LocalSeconds(c.started));
     later.world.Prefs().SetString("retentionStamp", first.world.Prefs().GetString("retentionStamp"));
     later.Start();
     EXPECT_EQ(later.retention->day, c.day);
@@ -98,7 +127,7 @@ TEST(Retention, DayTurnsAtLocalMidnightPlusTheInstallSeconds) {
 }
 
 TEST(Retention, ADamagedStampReportsDayZeroWithOneLine) {
-  Install run(Local(2026, 12, 22, 10, 0, 0));
+  Install run(LocalSeconds("2026-12-22T10:00:00"));
   run.world.Prefs().SetString("retentionStamp", "not a number");
   run.Start();
   EXPECT_EQ(run.retention->Day(), 0);
@@ -108,7 +137,7 @@ TEST(Retention, ADamagedStampReportsDayZeroWithOneLine) {
 }
 
 TEST(FacebookManager, EventsCarryRetentionAndParametersInOrder) {
-  Install run(Local(2026, 12, 22, 10, 0, 0));
+  Install run(LocalSeconds("2026-12-22T10:00:00"));
   run.Start();
   run.retention->day = 3;
   run.fb->TryStage(7);
@@ -130,7 +159,7 @@ TEST(FacebookManager, EventsCarryRetentionAndParametersInOrder) {
 }
 
 TEST(FacebookManager, FailedStartLogsAndEveryResumeRetriesUntilItWorks) {
-  Install run(Local(2026, 12, 22, 10, 0, 0));
+  Install run(LocalSeconds("2026-12-22T10:00:00"));
   run.sdk.startupSucceeds = false;
   run.Start();
   EXPECT_EQ(run.log.Count("Failed to Initialize the Facebook SDK"), 1);
@@ -147,7 +176,7 @@ TEST(FacebookManager, FailedStartLogsAndEveryResumeRetriesUntilItWorks) {
 }
 
 TEST(FacebookManager, HideGameStopsAndRestoresTheTimeScale) {
-  Install run(Local(2026, 12, 22, 10, 0, 0));
+  Install run(LocalSeconds("2026-12-22T10:00:00"));
   run.Start();
   run.world.Clock().SetScale(1.2);
   run.sdk.HideGame(false);

@@ -10,6 +10,7 @@
 #include "platform/world.h"
 #include "services/reporting/tallybeat.h"
 #include "support/form_server.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -87,26 +88,55 @@ TEST(Tallybeat, FirstStartPostsTheInstallFormFieldByField) {
   EXPECT_EQ(run.log.Count("[TALLYBEAT] INIT"), 1);  // reading the id did not start it again
 }
 
+// The report's day is the UTC date: far from UTC the local date turns hours
+// before or after it, and across a daylight-saving change UTC midnight moves
+// by an hour on the local clock.
 TEST(Tallybeat, OncePerUtcDayThenAccessTheNextDay) {
-  testsupport::FormServer server;
-  AppRun first(kDay1, server.Url());
-  first.StartWithoutAdvertisingId();
-  first.world.RunFrames(3);
-  AppRun sameDay(kDay1 + 22 * 3600, server.Url());  // 23:00 UTC, still the same UTC date
-  sameDay.CopyStoreFrom(first, {"PREF_IDCU", "PREF_TRACKING_ENABLED", "PREF_LAST_ACCESS_DATE"});
-  sameDay.StartWithoutAdvertisingId();
-  sameDay.world.RunFrames(3);
-  EXPECT_EQ(server.Bodies().size(), 1u);
-  AppRun nextDay(kDay1 + 23 * 3600 + 1, server.Url());
-  nextDay.CopyStoreFrom(first, {"PREF_IDCU", "PREF_TRACKING_ENABLED", "PREF_LAST_ACCESS_DATE"});
-  nextDay.StartWithoutAdvertisingId();
-  nextDay.world.RunFrames(3);
-  ASSERT_EQ(server.Bodies().size(), 2u);
-  EXPECT_NE(server.Bodies()[1].find("access_type=access"), std::string::npos);
-  EXPECT_NE(server.Bodies()[1].find("cuid=" + first.world.Prefs().GetString("PREF_IDCU")), std::string::npos);
-  // The desktop answers the advertising request at once: tracking off, no idfa.
-  EXPECT_EQ(server.Bodies()[1].find("idfa"), std::string::npos);
-  EXPECT_NE(server.Bodies()[1].find("platform=unknown"), std::string::npos);
+  const struct {
+    const char* zone;
+    const char* reported;  // local time of a first start whose report goes through
+    const char* stored;    // the UTC date that report keeps
+    const char* started;   // local time of the next start
+    bool posts;
+  } cases[] = {
+      {"UTC", "2026-12-26T01:00:00", "12/26/2026", "2026-12-26T23:00:00", false},
+      {"UTC", "2026-12-26T01:00:00", "12/26/2026", "2026-12-27T00:00:01", true},
+      {"Asia/Tokyo", "2026-03-01T12:00:00", "03/01/2026", "2026-03-02T08:00:00", false},  // 23:00 UTC
+      {"Asia/Tokyo", "2026-03-01T12:00:00", "03/01/2026", "2026-03-02T09:00:01", true},
+      {"Asia/Tokyo", "2026-03-02T08:30:00", "03/01/2026", "2026-03-02T09:00:01", true},
+      {"America/Los_Angeles", "2026-03-01T10:00:00", "03/01/2026", "2026-03-01T16:00:01", true},
+      // Daylight time from 02:00 on 2026-03-08: UTC midnight is at 17:00, no longer 16:00.
+      {"America/Los_Angeles", "2026-03-07T17:00:00", "03/08/2026", "2026-03-08T16:59:59", false},
+      {"America/Los_Angeles", "2026-03-07T17:00:00", "03/08/2026", "2026-03-08T17:00:00", true},
+      // Winter time from 03:00 on 2026-10-25: UTC midnight is at 02:00 summer time that night.
+      {"Europe/Berlin", "2026-10-24T12:00:00", "10/24/2026", "2026-10-25T01:59:59", false},
+      {"Europe/Berlin", "2026-10-24T12:00:00", "10/24/2026", "2026-10-25T03:00:00", true},
+      {"Pacific/Kiritimati", "2026-03-01T20:00:00", "03/01/2026", "2026-03-02T13:59:59", false},
+      {"Pacific/Kiritimati", "2026-03-01T20:00:00", "03/01/2026", "2026-03-02T14:00:00", true},
+      {"Pacific/Pago_Pago", "2026-03-01T00:30:00", "03/01/2026", "2026-03-01T12:59:59", false},
+      {"Pacific/Pago_Pago", "2026-03-01T00:30:00", "03/01/2026", "2026-03-01T13:00:00", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.reported + " -> " + c.started);
+    testing_support::InTimeZone tz(c.zone);
+    testsupport::FormServer server;
+    AppRun first(testing_support::LocalSeconds(c.reported), server.Url());
+    first.StartWithoutAdvertisingId();
+    first.world.RunFrames(3);
+    ASSERT_EQ(server.Bodies().size(), 1u);
+    EXPECT_EQ(first.world.Prefs().GetString("PREF_LAST_ACCESS_DATE"), c.stored);
+    AppRun next(testing_support::LocalSeconds(c.started), server.Url());
+    next.CopyStoreFrom(first, {"PREF_IDCU", "PREF_TRACKING_ENABLED", "PREF_LAST_ACCESS_DATE"});
+    next.StartWithoutAdvertisingId();
+    next.world.RunFrames(3);
+    EXPECT_EQ(server.Bodies().size(), c.posts ? 2u : 1u);
+    if (!c.posts || server.Bodies().size() != 2) continue;
+    EXPECT_NE(server.Bodies()[1].find("access_type=access"), std::string::npos);
+    EXPECT_NE(server.Bodies()[1].find("cuid=" + first.world.Prefs().GetString("PREF_IDCU")), std::string::npos);
+    // The desktop answers the advertising request at once: tracking off, no idfa.
+    EXPECT_EQ(server.Bodies()[1].find("idfa"), std::string::npos);
+    EXPECT_NE(server.Bodies()[1].find("platform=unknown"), std::string::npos);
+  }
 }
 
 struct RetryCase {
