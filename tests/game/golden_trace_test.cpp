@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/game_harness.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -61,6 +62,8 @@ std::vector<std::string> ReadLines(const std::string& path) {
 }
 
 TEST(GoldenTrace, TwoStagesPlayExactlyAsRecorded) {
+  // Recorded in UTC: the retention stamp it stores is local midnight.
+  testing_support::InTimeZone utc("UTC");
   const std::vector<std::string> lines = Play();
   const char* update = std::getenv("BURSTRUN_UPDATE_GOLDEN");
   if (update != nullptr && std::string(update) == "1") {
