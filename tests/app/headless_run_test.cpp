@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "support/program_test.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -103,6 +104,53 @@ TEST_F(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
     EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
   }
   EXPECT_FALSE(fs::exists(trace));
+}
+
+// --now is a local time in the zone the program runs in, and the report's day
+// and the retention day read it so: the store (from a recording's head) holds
+// the UTC date of the last report and the install stamp.
+TEST_F(HeadlessRun, NowIsLocalTimeForTheReportDayAndTheRetentionDay) {
+  using testing_support::UtcSeconds;
+  const struct {
+    const char* zone;
+    const char* now;
+    const char* lastReport;
+    double installDayUtc;  // the stamp: local midnight of the install day
+    bool posts;
+    int retention;
+  } cases[] = {
+      {"Asia/Tokyo", "2026-03-02T08:00:00", "03/01/2026", UtcSeconds(2026, 2, 28, 15, 0, 0), false, 1},  // 23:00 UTC
+      {"Asia/Tokyo", "2026-03-02T09:00:00", "03/01/2026", UtcSeconds(2026, 2, 28, 15, 0, 0), true, 1},
+      // Summer time since 2026-03-29: 00:30 on 04-01 is 22:30 UTC on 03-31.
+      {"Europe/Berlin", "2026-04-01T00:30:00", "03/31/2026", UtcSeconds(2026, 3, 19, 23, 0, 0), false, 12},
+      // Daylight time since 2026-03-08 02:00: UTC midnight is at 17:00.
+      {"America/Los_Angeles", "2026-03-08T16:30:00", "03/08/2026", UtcSeconds(2026, 3, 1, 8, 0, 0), false, 7},
+      {"America/Los_Angeles", "2026-03-08T17:00:00", "03/08/2026", UtcSeconds(2026, 3, 1, 8, 0, 0), true, 7},
+      {"Pacific/Kiritimati", "2026-03-02T13:59:00", "03/01/2026", UtcSeconds(2026, 2, 28, 10, 0, 0), false, 1},
+      {"Pacific/Pago_Pago", "2026-03-01T13:30:00", "03/01/2026", UtcSeconds(2026, 3, 1, 11, 0, 0), true, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.zone) + " " + c.now);
+    testing_support::InTimeZone tz(c.zone);  // the program inherits it
+    const fs::path store = File("store.txt", std::string("# burstrun input recording\n") +
+                                                 R"(# pref {"key":"PREF_LAST_ACCESS_DATE","value":")" + c.lastReport +
+                                                 "\"}\n" + R"(# pref {"key":"retentionStamp","value":")" +
+                                                 testing_support::RetentionStampText(c.installDayUtc) + "\"}\n");
+    const std::string trace = (dir_ / "t.jsonl").string();
+    ASSERT_EQ(Run({"--headless", "--seconds", "3.1", "--now", c.now, "--prefs-from-record", store.string(), "--trace",
+                   trace}),
+              0)
+        << Stderr();
+    const std::string text = ReadAll(trace);
+    const size_t post = text.find(R"("ev":"http","op":"post")");
+    EXPECT_EQ(post != std::string::npos, c.posts);
+    if (post != std::string::npos) {
+      EXPECT_NE(text.find(R"(["access_type","access"])", post), std::string::npos) << text.substr(post, 400);
+    }
+    const size_t tried = text.find(R"("name":"try","value":1.0,"params":{"retention":)");
+    ASSERT_NE(tried, std::string::npos) << "no stage was tried";
+    EXPECT_EQ(std::stoi(text.substr(text.find(":{\"retention\":", tried) + 14)), c.retention);
+  }
 }
 
 TEST_F(HeadlessRun, StopSignalDeliversAQuitAndExitsCleanly) {
