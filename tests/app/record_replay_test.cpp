@@ -2,12 +2,15 @@
 // with the settings its head names, gives the same trace byte for byte.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "support/program_test.h"
+#include "support/time_zone.h"
 
 namespace {
 
@@ -86,6 +89,26 @@ TEST_F(RecordReplay, ARecordedAutopilotRunReplaysToTheSameTrace) {
   const std::string a = ReadAll(traceA), b = ReadAll(traceB);
   ASSERT_NE(a.find("\"op\":\"clear\""), std::string::npos) << "the autopilot cleared no stage in 15 s";
   EXPECT_TRUE(a == b) << "the replay's trace differs";
+}
+
+// Without --now a recording notes the start in --now's form, the wall clock of
+// the zone the run is in, and its replay line names that zone. Kiritimati is
+// 14 hours from UTC, so a start noted in UTC would be off by most of a day.
+TEST_F(RecordReplay, WithoutNowTheHeadNotesTheLocalStartInTheRunsZone) {
+  testing_support::InTimeZone tz("Pacific/Kiritimati");
+  using Clock = std::chrono::system_clock;
+  const double before = std::floor(std::chrono::duration<double>(Clock::now().time_since_epoch()).count());
+  const std::string recording = (dir_ / "rec.txt").string();
+  ASSERT_EQ(Run({"--headless", "--seconds", "1", "--record", recording}), 0) << Stderr();
+  const double after = std::chrono::duration<double>(Clock::now().time_since_epoch()).count();
+  const std::string head = ReadAll(recording);
+  const size_t now = head.find("# now ");
+  ASSERT_NE(now, std::string::npos) << head;
+  const double noted = testing_support::LocalSeconds(head.substr(now + 6, 19).c_str());
+  EXPECT_GE(noted, before) << head;
+  EXPECT_LE(noted, after) << head;
+  EXPECT_NE(head.find("# tz Pacific/Kiritimati\n"), std::string::npos) << head;
+  EXPECT_NE(head.find("# replay: TZ=Pacific/Kiritimati burstrun --headless"), std::string::npos) << head;
 }
 
 TEST_F(RecordReplay, RefusesARecordingItCannotUse) {
