@@ -10,7 +10,6 @@
 //                         meet: out of reach, coasting, sleeping
 //   bullet_shapes.cpp     collider shapes as Bullet shapes
 // Nothing outside the backend includes this; bullet_physics.h is its way in.
-#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
 #include <btBulletDynamicsCommon.h>
 
 #include <cstdint>

@@ -35,6 +35,9 @@
 // Index: [Service] [Call-ins] [Entities] [Step] [Contacts]
 #include "platform/desktop/bullet_physics.h"
 
+// The hooks that combine two surfaces' restitution and friction.
+#include <BulletCollision/CollisionDispatch/btManifoldResult.h>
+
 #include <algorithm>
 #include <vector>
 

@@ -1,6 +1,11 @@
 // Collider shapes as Bullet shapes, at the object's world scale. A shape is
 // made once per member and again only when that scale changes, so these run
 // when a collider is shown, changed or rescaled, never every step.
+//
+// Why the shapes meet where the colliders stand: a shape carries size alone,
+// its place and turn go in the carrier's child transform, so one shape serves
+// a group's compound and a body of its own alike; and a box keeps Bullet's
+// collision margin inside its faces, under half its thinnest side.
 #include <algorithm>
 #include <cmath>
 
