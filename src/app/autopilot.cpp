@@ -1,3 +1,14 @@
+// The autopilot's decisions, frame by frame (autopilot.h says how it plays).
+//
+// Index:
+//   tuning constants and angle helpers (AngleFromUp, Wrap180, SweepCrossesTop)
+//   Press, Lift                the finger
+//   RecordPoses, AngleOf, SpinAt, AxisOf
+//                              what one look records of the patterns
+//   WantRun                    hold or lift, in steps: LookAtCharacter,
+//                              GatherWalls, NextWall, ChainIsSafe, WallIsSafe,
+//                              BlockMeetsLane
+//   BeforeFrame                death, the ending walk, stalls, then WantRun
 #include "app/autopilot.h"
 
 #include <algorithm>
@@ -120,14 +131,10 @@ void Autopilot::RecordPoses(const std::vector<platform::SceneObject*>& patterns)
 }
 
 float Autopilot::AngleOf(const PatternPose& pose) {
-  if (!pose.angleKnown) {
-    // The same product the world cache makes for the root's turn, and then Up().
-    const platform::Quat rotation = pose.hasParent ? pose.parentRotation * pose.localRotation : pose.localRotation;
-    const platform::Vec3 up = rotation * platform::Vec3(0, 1, 0);
-    pose.angle = AngleFromUp(up.x, up.y);
-    pose.angleKnown = true;
-  }
-  return pose.angle;
+  // The same product the world cache makes for the root's turn, and then Up().
+  const platform::Quat rotation = pose.hasParent ? pose.parentRotation * pose.localRotation : pose.localRotation;
+  const platform::Vec3 up = rotation * platform::Vec3(0, 1, 0);
+  return AngleFromUp(up.x, up.y);
 }
 
 Autopilot::Spin Autopilot::SpinAt(size_t index) const {
@@ -171,136 +178,144 @@ const platform::Vec3& Autopilot::AxisOf(const platform::SceneObject& root, size_
   return c.axis;
 }
 
+// Holding on is wanted unless the next wall is near enough to stop for and a
+// deadly block would meet the character somewhere in that wall's chain.
 bool Autopilot::WantRun(platform::World& world) {
-  GameManager& gm = *GameManager::Instance();
-  const PlayerControl& pc = *gm.playerControl;
+  const std::optional<Look> look = LookAtCharacter(world);
+  if (!look) return true;
+  GatherWalls(*look, GameManager::Instance()->wallList);
+  // Far enough from the next wall to run one more frame and still stop short of it.
+  const auto farFromFront = [&](float z) { return z - look->reach - look->at.z > look->advance + 0.05f; };
+  const WallCandidate* front = NextWall(*look, farFromFront);
+  if (front == nullptr || farFromFront(front->z)) return true;
+  return ChainIsSafe(*look, *front);
+}
+
+std::optional<Autopilot::Look> Autopilot::LookAtCharacter(const platform::World& world) {
+  const PlayerControl& pc = *GameManager::Instance()->playerControl;
   const platform::SceneObject& character = *pc.Player;
-  const platform::Vec3 at = character.Position();
-  const float scale = character.LossyScale().x;
-  const double step = world.Clock().PhysicsStep();
   const float speed = pc.Speed;  // units per physics step
-  if (speed <= 0) return true;
-  const double pace = speed / step;  // units per game second
-  double frameDt = world.Clock().FrameDelta();
-  if (frameDt <= 0) frameDt = 1.0 / 60;
-  // The most one frame can carry the character while held.
-  const float advance = static_cast<float>(std::ceil(frameDt / step - 1e-9)) * speed;
-
-  const float halfWidth = kCapsuleRadius * scale;
-  const float reach = halfWidth + kBlockHalfDepth + kZSlack;
-  // The lane's half angle changes only with the character's size.
-  if (halfWidth != laneHalfFor_) {
-    laneHalfFor_ = halfWidth;
-    laneHalf_ = std::atan2(halfWidth, kTrackRadius) * kDegreesPerRadian;
-  }
-  const float laneHalf = laneHalf_;
-  // Walls closer together than this form one chain.
-  const float chainGap = 2 * reach + advance + 0.1f;
-
+  if (speed <= 0) return std::nullopt;
+  Look look;
+  look.at = character.Position();
+  look.scale = character.LossyScale().x;
+  const double step = world.Clock().PhysicsStep();
+  look.pace = speed / step;
+  look.frameDt = world.Clock().FrameDelta();
+  if (look.frameDt <= 0) look.frameDt = 1.0 / 60;
+  look.advance = static_cast<float>(std::ceil(look.frameDt / step - 1e-9)) * speed;
+  const float halfWidth = kCapsuleRadius * look.scale;
+  look.reach = halfWidth + kBlockHalfDepth + kZSlack;
+  look.laneHalf = std::atan2(halfWidth, kTrackRadius) * kDegreesPerRadian;
+  look.chainGap = 2 * look.reach + look.advance + 0.1f;
   // In fever a deadly block bursts with its wall until the gauge runs out.
-  double feverLeft = -1;
   if (pc.PlayerAni->GetBool("isFeverRun") && pc.feverGazeFill != nullptr) {
-    feverLeft = pc.feverGazeFill->FillAmount() / kFeverDrainPerSecond - kFeverReserve;
+    look.feverLeft = pc.feverGazeFill->FillAmount() / kFeverDrainPerSecond - kFeverReserve;
   }
+  return look;
+}
 
-  // The walls that may be in reach, with their z guessed.
-  std::vector<NearPattern>& near = nearScratch_;
-  std::vector<WallCandidate>& candidates = wallScratch_;
-  near.clear();
-  candidates.clear();
-  for (size_t i = 0; i < gm.wallList.size(); ++i) {
-    const platform::SceneObject* pattern = gm.wallList[i];
+void Autopilot::GatherWalls(const Look& look, const std::vector<platform::SceneObject*>& patterns) {
+  nearScratch_.clear();
+  wallScratch_.clear();
+  const platform::Vec3& at = look.at;
+  for (size_t i = 0; i < patterns.size(); ++i) {
+    const platform::SceneObject* pattern = patterns[i];
     if (!pattern->ActiveInHierarchy()) continue;
     const platform::Vec3 axis = AxisOf(*pattern, i);
-    if (axis.z > at.z + kLookAhead || axis.z + 30.0f < at.z - reach) continue;
-    near.push_back({i, axis, at.y - axis.y + kCapsuleHalfHeight * scale});
+    if (axis.z > at.z + kLookAhead || axis.z + 30.0f < at.z - look.reach) continue;
+    nearScratch_.push_back({i, axis, at.y - axis.y + kCapsuleHalfHeight * look.scale});
     const float alongScale = pattern->LossyScale().z;
     for (size_t w = 1; w < pattern->ChildCount(); ++w) {
       const platform::SceneObject* wall = pattern->Child(w);
       if (!wall->ActiveInHierarchy()) continue;
       const float guess = axis.z + wall->LocalPosition().z * alongScale;
-      if (guess + kGuessError + reach < at.z || guess - kGuessError - reach > at.z + kLookAhead) continue;
-      candidates.push_back({wall, near.size() - 1, guess, 0, false, false});
+      if (guess + kGuessError + look.reach < at.z || guess - kGuessError - look.reach > at.z + kLookAhead) continue;
+      wallScratch_.push_back({wall, nearScratch_.size() - 1, guess, 0, false, false});
     }
   }
+}
 
-  // The next wall in reach, nearest first, or null once none is left or the
-  // nearest left could only be beyond `stop` (compared as the wall's z would
-  // be). World z is read only for a wall that could be the nearest.
-  auto next = [&](auto beyondStop) -> const WallCandidate* {
-    for (;;) {
-      WallCandidate* nearest = nullptr;
-      float nearestLow = 0;
-      for (WallCandidate& c : candidates) {
-        if (c.taken) continue;
-        const float low = c.exact ? c.z : c.guessZ - kGuessError;
-        if (nearest == nullptr || low < nearestLow) {
-          nearest = &c;
-          nearestLow = low;
-        }
+// The next wall in reach, nearest first, or null once none is left or the
+// nearest left could only be beyond the stop that `beyondStop` tells
+// (compared as the wall's z would be). World z is read only for a wall that
+// could be the nearest.
+template <class BeyondStop>
+const Autopilot::WallCandidate* Autopilot::NextWall(const Look& look, BeyondStop beyondStop) {
+  for (;;) {
+    WallCandidate* nearest = nullptr;
+    float nearestLow = 0;
+    for (WallCandidate& c : wallScratch_) {
+      if (c.taken) continue;
+      const float low = c.exact ? c.z : c.guessZ - kGuessError;
+      if (nearest == nullptr || low < nearestLow) {
+        nearest = &c;
+        nearestLow = low;
       }
-      if (nearest == nullptr || nearestLow - reach > at.z + kLookAhead || beyondStop(nearestLow)) return nullptr;
-      if (!nearest->exact) {
-        nearest->z = nearest->wall->Position().z;
-        nearest->exact = true;
-        continue;
-      }
-      nearest->taken = true;
-      if (nearest->z + reach < at.z || nearest->z - reach > at.z + kLookAhead) continue;
-      return nearest;
     }
-  };
-
-  // Whether no deadly block stands in the character's lane while it overlaps the wall.
-  auto safe = [&](const WallCandidate& c) {
-    const NearPattern& np = near[c.pattern];
-    const platform::SceneObject& wall = *c.wall;
-    const float z = c.z;
-    // When the character would overlap the wall if held from now on.
-    const double enter = std::max(0.0, (z - reach - at.z) / pace) - frameDt;
-    const double leave = (z + reach - at.z) / pace + frameDt;
-    if (feverLeft > leave) return true;
-    bool spinRead = false;
-    Spin spin;
-    for (size_t b = 0; b < wall.ChildCount(); ++b) {
-      const platform::SceneObject& block = *wall.Child(b);
-      if (!block.ActiveInHierarchy() || !block.CompareTag("DEATH")) continue;
-      const platform::Vec3 p = block.Position() - np.axis;
-      const float radius = std::hypot(p.x, p.y);
-      // A burst wall's blocks fly off the ring; those out of reach are no threat.
-      if (std::fabs(block.Position().z - z) > 1.0f || radius < kTrackRadius - 0.5f ||
-          radius - kBlockHalfHeight > np.characterTop + 0.2f)
-        continue;
-      if (!spinRead) {
-        spin = SpinAt(np.index);
-        spinRead = true;
-      }
-      if (!spin.known) return false;
-      const double turn = spin.degreesPerSecond;
-      const float from = AngleFromUp(p.x, p.y);
-      const float a = from + static_cast<float>(turn * enter);
-      const float c2 = from + static_cast<float>(turn * leave);
-      const float blockHalf =
-          std::atan2(block.LossyScale().x / 2, std::max(radius - kBlockHalfHeight, 1.0f)) * kDegreesPerRadian;
-      const float width = blockHalf + laneHalf + kAngleSlack + static_cast<float>(std::fabs(turn) * frameDt);
-      if (SweepCrossesTop(std::min(a, c2), std::max(a, c2), width)) return false;
+    if (nearest == nullptr || nearestLow - look.reach > look.at.z + kLookAhead || beyondStop(nearestLow)) return nullptr;
+    if (!nearest->exact) {
+      nearest->z = nearest->wall->Position().z;
+      nearest->exact = true;
+      continue;
     }
-    return true;
-  };
+    nearest->taken = true;
+    if (nearest->z + look.reach < look.at.z || nearest->z - look.reach > look.at.z + kLookAhead) continue;
+    return nearest;
+  }
+}
 
-  // Far enough from the next wall to run one more frame and still stop short of it.
-  const auto farFromFront = [&](float z) { return z - reach - at.z > advance + 0.05f; };
-  const WallCandidate* front = next(farFromFront);
-  if (front == nullptr || farFromFront(front->z)) return true;
-  // Otherwise the whole chain of walls too close to stop between must be clear.
-  float previous = front->z;
-  const auto pastChain = [&](float z) { return z - previous > chainGap; };
-  for (const WallCandidate* w = front; w != nullptr; w = next(pastChain)) {
+// Whether the whole chain of walls too close to stop between, from `front`
+// on, can be run through.
+bool Autopilot::ChainIsSafe(const Look& look, const WallCandidate& front) {
+  float previous = front.z;
+  const auto pastChain = [&](float z) { return z - previous > look.chainGap; };
+  for (const WallCandidate* w = &front; w != nullptr; w = NextWall(look, pastChain)) {
     if (pastChain(w->z)) break;
-    if (!safe(*w)) return false;
+    if (!WallIsSafe(look, *w)) return false;
     previous = w->z;
   }
   return true;
+}
+
+// Whether no deadly block stands in the character's lane while it overlaps the wall.
+bool Autopilot::WallIsSafe(const Look& look, const WallCandidate& c) const {
+  const NearPattern& np = nearScratch_[c.pattern];
+  const float z = c.z;
+  // When the character would overlap the wall if held from now on.
+  const double enter = std::max(0.0, (z - look.reach - look.at.z) / look.pace) - look.frameDt;
+  const double leave = (z + look.reach - look.at.z) / look.pace + look.frameDt;
+  if (look.feverLeft > leave) return true;
+  // Read once, for the first block that needs it.
+  std::optional<Spin> spin;
+  for (size_t b = 0; b < c.wall->ChildCount(); ++b) {
+    const platform::SceneObject& block = *c.wall->Child(b);
+    if (!block.ActiveInHierarchy() || !block.CompareTag("DEATH")) continue;
+    const platform::Vec3 p = block.Position() - np.axis;
+    const float radius = std::hypot(p.x, p.y);
+    // A burst wall's blocks fly off the ring; those out of reach are no threat.
+    if (std::fabs(block.Position().z - z) > 1.0f || radius < kTrackRadius - 0.5f ||
+        radius - kBlockHalfHeight > np.characterTop + 0.2f)
+      continue;
+    if (!spin) spin = SpinAt(np.index);
+    if (!spin->known) return false;
+    if (BlockMeetsLane(look, block, p, radius, spin->degreesPerSecond, enter, leave)) return false;
+  }
+  return true;
+}
+
+// Whether a deadly block at `fromAxis` (`radius` from the axis), turning at
+// `turn` degrees per game second, comes within the character's lane between
+// `enter` and `leave` game seconds from now.
+bool Autopilot::BlockMeetsLane(const Look& look, const platform::SceneObject& block, const platform::Vec3& fromAxis,
+                               float radius, double turn, double enter, double leave) {
+  const float from = AngleFromUp(fromAxis.x, fromAxis.y);
+  const float a = from + static_cast<float>(turn * enter);
+  const float c2 = from + static_cast<float>(turn * leave);
+  const float blockHalf =
+      std::atan2(block.LossyScale().x / 2, std::max(radius - kBlockHalfHeight, 1.0f)) * kDegreesPerRadian;
+  const float width = blockHalf + look.laneHalf + kAngleSlack + static_cast<float>(std::fabs(turn) * look.frameDt);
+  return SweepCrossesTop(std::min(a, c2), std::max(a, c2), width);
 }
 
 void Autopilot::BeforeFrame(platform::World& world) {

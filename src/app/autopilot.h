@@ -15,6 +15,7 @@
 // waits for the blocks to come round. In fever, deadly blocks burst like the
 // others, so it only plans around the ones met after the gauge runs out.
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "platform/math.h"
@@ -39,14 +40,12 @@ class Autopilot {
   // One pattern of the course's list as it stood at one look: its turn as the
   // world cache would hold it, the parent's turn times its own, kept as the
   // two factors so that a look costs no product; the angle is worked out only
-  // for the few patterns whose blocks get looked at, and kept once known.
+  // for the few patterns whose blocks get looked at.
   struct PatternPose {
     const platform::SceneObject* root = nullptr;
     bool hasParent = false;
     platform::Quat parentRotation{1, 0, 0, 0};
     platform::Quat localRotation{1, 0, 0, 0};
-    mutable float angle = 0;  // degrees from straight up
-    mutable bool angleKnown = false;
   };
 
   // The spin of one pattern, seen from its angle one frame to the next.
@@ -64,6 +63,21 @@ class Autopilot {
     uint64_t parentVersion = 0;
     platform::Vec3 localPosition{0, 0, 0};
     platform::Vec3 axis{0, 0, 0};
+  };
+
+  // What one look at the running character gives every wall weighed at it.
+  struct Look {
+    platform::Vec3 at{0, 0, 0};  // the character's place
+    float scale = 1;             // its size (0.3 running, 0.5 or 1.0 in fever)
+    double pace = 0;             // units per game second while held
+    double frameDt = 0;          // game seconds the next frame lasts
+    float advance = 0;           // the most one frame can carry it while held
+    // Centre to centre along z at which the character overlaps a wall, slack included.
+    float reach = 0;
+    float laneHalf = 0;  // the character's half width on the track, degrees
+    float chainGap = 0;  // walls closer together than this form one chain
+    // Game seconds before deadly blocks stop bursting, or -1 out of fever.
+    double feverLeft = -1;
   };
 
   // A pattern within reach of the character at this look.
@@ -88,17 +102,28 @@ class Autopilot {
   void Press(platform::World& world);
   void Lift(platform::World& world);
   void RecordPoses(const std::vector<platform::SceneObject*>& patterns);
+  // Degrees from straight up.
   static float AngleOf(const PatternPose& pose);
   // The spin of the course's pattern at `index` of this look.
   Spin SpinAt(size_t index) const;
   const platform::Vec3& AxisOf(const platform::SceneObject& root, size_t index);
+
+  // The steps of WantRun, in the order it takes them.
   bool WantRun(platform::World& world);
+  // Nothing when the character has no pace to plan with.
+  static std::optional<Look> LookAtCharacter(const platform::World& world);
+  // Fills nearScratch_ and wallScratch_ with what may be in reach.
+  void GatherWalls(const Look& look, const std::vector<platform::SceneObject*>& patterns);
+  template <class BeyondStop>
+  const WallCandidate* NextWall(const Look& look, BeyondStop beyondStop);
+  bool ChainIsSafe(const Look& look, const WallCandidate& front);
+  bool WallIsSafe(const Look& look, const WallCandidate& wall) const;
+  static bool BlockMeetsLane(const Look& look, const platform::SceneObject& block, const platform::Vec3& fromAxis,
+                             float radius, double turn, double enter, double leave);
 
   bool holding_ = false;
   double liftedAt_ = -1;  // real seconds of the last lift
   double lookDt_ = 0;     // game delta of the frame just run, at this look
-  float laneHalfFor_ = -1;  // the character half width laneHalf_ is for
-  float laneHalf_ = 0;       // degrees
   std::vector<PatternPose> poses_, lastPoses_;
   std::vector<AxisCache> axes_;
   std::vector<NearPattern> nearScratch_;

@@ -64,7 +64,7 @@ void Rigidbody::SetUseGravity(bool on) {
 
 Vec3 Rigidbody::Velocity() const {
   if (registered_) {
-    const PhysicsWorld* p = Physics();
+    PhysicsWorld* p = Physics();
     if (p->Simulates(*this)) return p->Velocity(*this);
   }
   return velocity_;
@@ -80,7 +80,7 @@ void Rigidbody::SetVelocity(const Vec3& v) {
 
 Vec3 Rigidbody::AngularVelocity() const {
   if (registered_) {
-    const PhysicsWorld* p = Physics();
+    PhysicsWorld* p = Physics();
     if (p->Simulates(*this)) return p->AngularVelocity(*this);
   }
   return angularVelocity_;

@@ -42,11 +42,13 @@ class PhysicsWorld : public WorldService, public PhysicsStepper {
   virtual void BodyChanged(Rigidbody& body) = 0;
 
   // Dynamic, enabled bodies only; the components fall back on their own
-  // stored values otherwise.
+  // stored values otherwise. Reading a velocity is not const: a backend may
+  // first settle the body's pending changes (a body just shown is built then),
+  // so that reads and writes meet the same simulated body.
   virtual bool Simulates(const Rigidbody& body) const = 0;
-  virtual Vec3 Velocity(const Rigidbody& body) const = 0;
+  virtual Vec3 Velocity(const Rigidbody& body) = 0;
   virtual void SetVelocity(Rigidbody& body, const Vec3& v) = 0;
-  virtual Vec3 AngularVelocity(const Rigidbody& body) const = 0;
+  virtual Vec3 AngularVelocity(const Rigidbody& body) = 0;
   virtual void SetAngularVelocity(Rigidbody& body, const Vec3& w) = 0;
   // World-space angular impulse (N m s): w += I^-1 * impulse.
   virtual void ApplyAngularImpulse(Rigidbody& body, const Vec3& impulse) = 0;

@@ -80,6 +80,12 @@ class SceneObject {
   const Mat4& LocalToWorld() const;
   // Turns by `degrees` about `axis` given in the object's own frame.
   void RotateLocal(const Vec3& axis, float degrees);
+
+  // --- Change counters, for backends ----------------------------------------
+  // Not for game code: they let a backend (physics) or a cache outside the
+  // scene (the autopilot's) tell in one read that a placement is unchanged.
+  // They only ever grow: compare one with the value read last time.
+  //
   // Bumped by every change of this object's or an ancestor's placement.
   uint64_t TransformVersion() const;
   // Bumped only when this object's own local placement or its parent changes,

@@ -1,3 +1,18 @@
+// Tweens and sequences: what they drive, how they are rendered at a time,
+// and the manager that owns and advances them.
+//
+// Index:
+//   TweenDriver, EulerCache, SequenceItem, TweenCore   the records
+//   ApplyEase, Wrap180, Read/Write
+//                               eases, angle wrapping, and a scene object's
+//                               vector properties
+//   VectorDriver, EulerDriver, JumpDriver, FunctionDriver
+//                               what a tween drives
+//   Floor, RenderSequence, Render
+//                               a tween or sequence at a given local time,
+//                               loops and delay included
+//   Handles                     Tween and Sequence, the callers' side
+//   Manager                     pooling, making each kind, killing, Advance
 #include "platform/tween.h"
 
 #include <algorithm>

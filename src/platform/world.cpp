@@ -1,3 +1,15 @@
+// The world's bookkeeping and its frame (world.h gives the frame's order).
+//
+// Index:
+//   Objects                  creation, templates, deferred destroy requests,
+//                            lookup, the list of roots
+//   Component bookkeeping    the call-in lists (first frame, frame, physics
+//                            step, pointer), enable and disable, and the
+//                            Component members that need the world
+//   The frame                RunFrame and its helpers: first frames, input
+//                            and pointer delivery, application events,
+//                            trigger contacts
+//   Destruction              the end-of-frame queue, freeing objects
 #include "platform/world.h"
 
 #include <algorithm>
@@ -249,11 +261,10 @@ void World::RunFrame(double realSeconds) {
   // 8. Late work.
   for (size_t i = 0; i < lateHooks_.size(); ++i) lateHooks_[i]->RunHook();
 
-  // 9. Deferred destruction, a due scene switch, then drawing.
+  // 9. Deferred destruction and a due scene switch; the application draws next.
   ProcessDestroyQueue();
   SwitchSceneIfDue();
   CompactLists();
-  if (renderer_) renderer_->RunHook();
 }
 
 void World::RunFrames(int frames) {

@@ -17,8 +17,9 @@
 //     seconds that are due.
 //  7. Tweens advance by the game delta; completion callbacks run here.
 //  8. Late work: the camera brain places the real camera.
-//  9. Deferred destruction; a scene switch that is due (scene_load.h); then
-//     the frame is drawn (or not, headless).
+//  9. Deferred destruction; a scene switch that is due (scene_load.h).
+// The application draws the frame after RunFrame returns (or not, headless),
+// so drawing sees the world as this order leaves it.
 // Inside phase 4 the current delta is the physics step length; elsewhere it is
 // the frame's game delta. What is made or shown during a phase gets its
 // first-frame, frame and physics-step call-ins from the next phase on.
@@ -127,7 +128,6 @@ class World {
   void AddLateHook(FrameHook* hook) { lateHooks_.push_back(hook); }
   void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
   void SetPointerRouter(PointerRouter* router) { router_ = router; }
-  void SetRenderer(FrameHook* renderer) { renderer_ = renderer; }
 
   // Called by scene objects and components.
   void ComponentActivated(Component& c);
@@ -186,7 +186,6 @@ class World {
   std::vector<FrameHook*> lateHooks_;
   PhysicsStepper* physics_ = nullptr;
   PointerRouter* router_ = nullptr;
-  FrameHook* renderer_ = nullptr;
   bool quitRequested_ = false;
   std::vector<std::pair<std::string, SceneDefinition>> scenes_;
   std::vector<std::shared_ptr<SceneLoad>> sceneLoads_;
