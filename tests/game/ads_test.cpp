@@ -3,6 +3,7 @@
 // routing of a granted reward.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ TEST(Ads, InterstitialPacingCountsRealTimeFromTheLastClose) {
   const auto lines = IntervalLines(h);
   ASSERT_EQ(lines.size(), linesBefore + 1);
   EXPECT_NEAR(std::stod(lines.back().substr(14)), 31.0, 0.1) << lines.back();
+  // The logged figure is the pacing's float itself, not a six-digit rounding of it.
+  const float elapsed = static_cast<float>(h.world.Clock().RealTime()) - h.Scene().interstitialShower->lastShown;
+  EXPECT_EQ(std::strtof(lines.back().c_str() + 14, nullptr), elapsed) << lines.back();
 }
 
 TEST(Ads, NotReadyInterstitialIsAskedForAgainAtEveryLateCheck) {
