@@ -81,6 +81,43 @@ TEST(AdCover, FeverOfferAndCourseStandStillUnderAnInterstitial) {
   EXPECT_NE(FirstPatternRotation(h), turn) << "the course turns again";
 }
 
+// The keep-score video is watched during the death sequence: the sequence
+// waits under it, the reward arrives before the reset, and the reset keeps
+// the score the reward brought back.
+TEST(AdCover, DeathSequenceWaitsUnderTheKeepScoreVideoAndTheKeptScoreSurvivesTheReset) {
+  GameHarness h(AtStage(6, 50001));
+  GameManager& gm = h.Gm();
+  ASSERT_TRUE(h.RunUntil([&] { return h.Ads().IsRewardedReady(""); }, 5.0));
+  h.Ads().closesItself = false;
+  RunIntoDeath(h);
+  const double deathAt = h.StageEvents("death").front()["t"];
+  const int kept = h.world.Prefs().GetInt("keepscore", 0);
+  ASSERT_GT(kept, 50000);
+  ASSERT_TRUE(h.RunUntil([&] { return gm.KeepScoreParent->ActiveInHierarchy(); }, 1.0)) << "no offer";
+
+  const size_t starts = h.StageEvents("start").size();
+  h.Tap(*h.world.Find("KeepScoreBtn")->GetComponent<platform::Button>());
+  ASSERT_TRUE(h.RunUntil([&] { return h.Ads().IsCovering() && gm.score == kept; }, 1.0))
+      << "the reward did not arrive under the video";
+  const std::string sprite = gm.keepScoreCountImage->GetSprite().name;
+  const double gameTime = h.world.Clock().GameTime();
+  h.Seconds(5);
+  EXPECT_EQ(h.StageEvents("start").size(), starts) << "the stage restarted under the video";
+  EXPECT_TRUE(gm.gameoverPanel->ActiveSelf());
+  EXPECT_EQ(gm.keepScoreCountImage->GetSprite().name, sprite);
+  EXPECT_EQ(h.world.Clock().GameTime(), gameTime);
+
+  // Closed: the rest of the sequence runs on game time as if no time had
+  // passed, and the reset reloads the score the reward restored.
+  ASSERT_TRUE(h.Ads().Close());
+  ASSERT_TRUE(h.RunUntil([&] { return h.StageEvents("start").size() > starts; }, 3.0));
+  const auto restart = h.StageEvents("start").back();
+  EXPECT_NEAR(restart["t"].get<double>() - deathAt, 1.4, 0.05);
+  EXPECT_EQ(restart["score"], kept);
+  EXPECT_EQ(gm.score, kept);
+  EXPECT_EQ(h.world.Prefs().GetInt("score", 0), kept);
+}
+
 // The desktop's simulated card, closed by a script's tap as by the mouse:
 // both reach it through the world's input. Presses under the card never
 // reach the game.
