@@ -1,7 +1,10 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 #include <vector>
@@ -16,7 +19,13 @@ namespace {
 TEST(FfmpegVideo, ClipThatCannotBeOpenedIsLoggedOnceAndShowsNothing) {
   const std::string garbage = testing::TempDir() + "/not_a_video.mp4";
   std::ofstream(garbage) << "plain text, not a video";
-  for (const std::string& path : {garbage, testing::TempDir() + "/absent.mp4"}) {
+  // Nor a folder or a FIFO, which would block the decoder until written to.
+  const std::string folder = testing::TempDir() + "/folder.mp4";
+  const std::string fifo = testing::TempDir() + "/fifo.mp4";
+  std::filesystem::create_directories(folder);
+  std::filesystem::remove(fifo);
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  for (const std::string& path : {garbage, testing::TempDir() + "/absent.mp4", folder, fifo}) {
     SCOPED_TRACE(path);
     platform::World world;
     platform::CapturedLog log;

@@ -1,6 +1,7 @@
 #include "platform/desktop/ffmpeg_library.h"
 
 #include <dlfcn.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -72,6 +73,10 @@ void CloseInput(const FfmpegApi& ff, OpenClip& in) {
 
 // Empty when the clip is open; otherwise why it cannot be.
 std::string OpenInput(const FfmpegApi& ff, const std::string& path, OpenClip& in) {
+  // Only a regular file is opened: a FIFO would block the worker, and with it
+  // the main thread's next change of clip, until something wrote to it.
+  struct stat info {};
+  if (::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return "not a readable video file";
   if (ff.openInput(&in.format, path.c_str(), nullptr, nullptr) < 0) return "not a readable video file";
   const AVCodec* decoder = nullptr;
   if (ff.findStreamInfo(in.format, nullptr) >= 0) {
