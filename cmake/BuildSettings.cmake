@@ -1,7 +1,8 @@
 # Values a release build sets with -D; the defaults are placeholders that
 # point nowhere (example.invalid never resolves), so a development build can
 # never reach a real service by accident. Each value is checked for its shape
-# here, so a mistyped release value fails at configure time, not on a phone.
+# here, so a mistyped release value fails at configure time, not on a phone;
+# web addresses (social pages, store links) by the URL opener's own rule.
 
 set(BURSTRUN_PACKAGE_ID "com.example.burstrun" CACHE STRING
     "Application package identifier (reverse domain name); also names the data folder")
@@ -49,8 +50,9 @@ foreach(unit BURSTRUN_AD_INTERSTITIAL_UNIT BURSTRUN_AD_REWARDED_UNIT BURSTRUN_AD
   burstrun_check_setting(${unit} "^[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]$")
 endforeach()
 burstrun_check_setting(BURSTRUN_ACCESS_ENDPOINT "^https://[^/\"]+/client/access$")
+include(${CMAKE_CURRENT_LIST_DIR}/WebAddress.cmake)
 foreach(page BURSTRUN_SOCIAL_INSTAGRAM BURSTRUN_SOCIAL_YOUTUBE BURSTRUN_SOCIAL_FACEBOOK)
-  burstrun_check_setting(${page} "^https?://[^\"]+$")
+  burstrun_check_web_address(${page} "${${page}}")
 endforeach()
 burstrun_check_setting(BURSTRUN_HTTP_CONNECT_TIMEOUT_MS "^[1-9][0-9]*$")
 burstrun_check_setting(BURSTRUN_HTTP_TIMEOUT_MS "^[1-9][0-9]*$")
@@ -71,6 +73,13 @@ foreach(entry IN LISTS BURSTRUN_PROMOTED_GAMES)
   foreach(text gameName androidUrl iosUrl)
     if("${${text}}" MATCHES "[\"\\\\]")
       message(FATAL_ERROR "BURSTRUN_PROMOTED_GAMES entry '${entry}' holds a quote or backslash")
+    endif()
+  endforeach()
+  # An empty link means "not on that store"; any other must be one the
+  # platform's URL opener opens, or the button would promote a dead link.
+  foreach(link androidUrl iosUrl)
+    if(NOT "${${link}}" STREQUAL "")
+      burstrun_check_web_address("BURSTRUN_PROMOTED_GAMES entry '${gameName}' (${link})" "${${link}}")
     endif()
   endforeach()
   string(APPEND BURSTRUN_PROMOTED_GAMES_INIT

@@ -1,8 +1,12 @@
-// Writes a short synthetic promotional clip: an MPEG-4 video in an MP4 file,
-// a coloured field with a bar sweeping across it, so the cross-promotion
-// button has something to play. Nothing is downloaded; the frames are drawn here.
-//   make_video_clip OUT.mp4 SECONDS HUE(0..360)
+// Writes a synthetic promotional clip: an MPEG-4 video in an MP4 file, a
+// coloured field with a bar sweeping across it, so the cross-promotion button
+// has something to play. Nothing is downloaded; the frames are drawn here.
+// The size defaults to the shipped clips' 320x180; larger ones (a 5-minute
+// 1280x720 clip, say) measure how the player copes with long, big clips.
+//   make_video_clip OUT.mp4 SECONDS HUE(0..360) [WIDTHxHEIGHT]
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
@@ -14,7 +18,8 @@ extern "C" {
 
 namespace {
 
-constexpr int kWidth = 320, kHeight = 180, kFps = 30;
+constexpr int kFps = 30;
+int width = 320, height = 180;
 
 void HueToRgb(double hue, double value, int& r, int& g, int& b) {
   const double h = std::fmod(hue, 360.0) / 60.0, c = value, x = c * (1 - std::fabs(std::fmod(h, 2.0) - 1));
@@ -28,19 +33,27 @@ void HueToRgb(double hue, double value, int& r, int& g, int& b) {
   r = static_cast<int>(rr * 255), g = static_cast<int>(gg * 255), b = static_cast<int>(bb * 255);
 }
 
-// Paints frame `n` into a YUV 4:2:0 picture.
+// Paints frame `n` into a YUV 4:2:0 picture. A pixel's colour depends only on
+// its row and on whether it lies on the bar, so each row's two colours are
+// worked out once.
 void Paint(AVFrame* f, int n, double hue) {
-  const int bar = (n * 8) % kWidth;
-  for (int y = 0; y < kHeight; ++y) {
-    for (int x = 0; x < kWidth; ++x) {
+  const int bar = (n * 8) % width;
+  for (int y = 0; y < height; ++y) {
+    uint8_t luma[2], blue[2], red[2];  // [0] the field, [1] the bar
+    for (int onBar = 0; onBar < 2; ++onBar) {
       int r, g, b;
-      const bool onBar = std::abs(x - bar) < 12;
       HueToRgb(hue + y * 0.5, onBar ? 1.0 : 0.75, r, g, b);
       if (onBar) r = g = b = 250;
-      f->data[0][y * f->linesize[0] + x] = static_cast<uint8_t>(0.257 * r + 0.504 * g + 0.098 * b + 16);
+      luma[onBar] = static_cast<uint8_t>(0.257 * r + 0.504 * g + 0.098 * b + 16);
+      blue[onBar] = static_cast<uint8_t>(-0.148 * r - 0.291 * g + 0.439 * b + 128);
+      red[onBar] = static_cast<uint8_t>(0.439 * r - 0.368 * g - 0.071 * b + 128);
+    }
+    for (int x = 0; x < width; ++x) {
+      const int onBar = std::abs(x - bar) < 12 ? 1 : 0;
+      f->data[0][y * f->linesize[0] + x] = luma[onBar];
       if ((x % 2) == 0 && (y % 2) == 0) {
-        f->data[1][(y / 2) * f->linesize[1] + x / 2] = static_cast<uint8_t>(-0.148 * r - 0.291 * g + 0.439 * b + 128);
-        f->data[2][(y / 2) * f->linesize[2] + x / 2] = static_cast<uint8_t>(0.439 * r - 0.368 * g - 0.071 * b + 128);
+        f->data[1][(y / 2) * f->linesize[1] + x / 2] = blue[onBar];
+        f->data[2][(y / 2) * f->linesize[2] + x / 2] = red[onBar];
       }
     }
   }
@@ -54,7 +67,10 @@ int Fail(const char* what) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 4) return Fail("usage: make_video_clip OUT.mp4 SECONDS HUE");
+  if (argc != 4 && argc != 5) return Fail("usage: make_video_clip OUT.mp4 SECONDS HUE [WIDTHxHEIGHT]");
+  if (argc == 5 && (std::sscanf(argv[4], "%dx%d", &width, &height) != 2 || width < 16 || height < 16 ||
+                    width % 2 != 0 || height % 2 != 0))
+    return Fail("the size is WIDTHxHEIGHT, even numbers of at least 16");
   const char* out = argv[1];
   const int frames = static_cast<int>(std::atof(argv[2]) * kFps);
   const double hue = std::atof(argv[3]);
@@ -65,12 +81,13 @@ int main(int argc, char** argv) {
   if (!codec) return Fail("no MPEG-4 encoder");
   AVStream* stream = avformat_new_stream(format, nullptr);
   AVCodecContext* enc = avcodec_alloc_context3(codec);
-  enc->width = kWidth;
-  enc->height = kHeight;
+  enc->width = width;
+  enc->height = height;
   enc->time_base = AVRational{1, kFps};
   enc->framerate = AVRational{kFps, 1};
   enc->pix_fmt = AV_PIX_FMT_YUV420P;
-  enc->bit_rate = 300000;
+  // 300 kbit/s for the shipped size, more for larger pictures (2 Mbit/s at most).
+  enc->bit_rate = std::min<int64_t>(2000000, 300000LL * width * height / (320 * 180));
   enc->gop_size = kFps;
   if (format->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (avcodec_open2(enc, codec, nullptr) < 0) return Fail("cannot open the encoder");
@@ -81,8 +98,8 @@ int main(int argc, char** argv) {
 
   AVFrame* frame = av_frame_alloc();
   frame->format = enc->pix_fmt;
-  frame->width = kWidth;
-  frame->height = kHeight;
+  frame->width = width;
+  frame->height = height;
   av_frame_get_buffer(frame, 0);
   AVPacket* packet = av_packet_alloc();
   auto drain = [&]() {

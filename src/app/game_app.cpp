@@ -179,6 +179,9 @@ int RunGame(const GameOptions& options) {
   platformOptions.prefsPath = options.prefsPath;
   platformOptions.dataDir = options.dataDir;
   platformOptions.initialPrefs = std::move(recordedPrefs);
+  // Screenshots and benchmarks step a fixed 1/fps per frame: their pictures
+  // must not depend on how fast this machine decodes.
+  platformOptions.videoInStep = !options.screenshotPath.empty() || options.benchFrames > 0;
   InstallPlatform(world, platformOptions);
   if (windowLoop) {
     windowLoop->Attach(world);

@@ -51,7 +51,7 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
   } else {
     world.AddService(std::make_unique<platform::SdlUrlOpener>(world));
     // Headless has no video backend: players keep their settings and show nothing.
-    world.AddService(std::make_unique<platform::FfmpegVideo>(world));
+    world.AddService(std::make_unique<platform::FfmpegVideo>(world, options.videoInStep));
   }
   world.AddService(std::make_unique<platform::JsonlAnalytics>(world, dataDir, options.analyticsFails));
   // Headless ad cards close themselves; at the desktop the player closes them.

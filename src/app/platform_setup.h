@@ -26,6 +26,9 @@ struct PlatformOptions {
   std::string dataDir;
   // Makes the analytics SDK's start-up fail (to exercise the failure path).
   bool analyticsFails = false;
+  // Video frames wait for their decoding instead of being skipped: runs on a
+  // fixed step (screenshots, benchmarks) show the same pictures every time.
+  bool videoInStep = false;
 
   // Set only by programs that build the world themselves (fault runs, tools):
   // the command line never reaches these.

@@ -31,6 +31,9 @@ void GameManager::KeepScoreBtn() { AdsManager::instance()->ShowRewardedVideo(); 
 void GameManager::KeepScore() {
   score = GetWorld().Prefs().GetInt("keepscore", 0);
   scoreText->SetText(std::to_string(score));
+  // Stored at once: the reward arrives while the death sequence stands still
+  // under the video, and the reset that follows reloads "score" from the store.
+  GetWorld().Prefs().SetInt("score", score);
 }
 
 platform::Routine GameManager::ActiveShark() {

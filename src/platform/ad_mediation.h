@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "platform/screen_cover.h"
 #include "platform/world.h"
 
 namespace platform {
@@ -36,7 +37,9 @@ struct AdEvents {
   std::function<void(const std::string& unit, const AdReward& reward)> rewardReceived;
 };
 
-class AdMediation : public WorldService {
+// A shown full-screen ad is the world's screen cover (screen_cover.h): while
+// it covers the game no game time passes, and presses go to the ad.
+class AdMediation : public WorldService, public ScreenCover {
  public:
   // The game fills these before Initialize (set-up) or when the SDK reports
   // itself initialised (the per-format handlers).
@@ -60,8 +63,8 @@ class AdMediation : public WorldService {
   virtual void ShowBanner(const std::string& unit) = 0;
   virtual void HideBanner(const std::string& unit) = 0;
 
-  // True while a full-screen ad covers the game (the frontend draws it).
-  virtual bool IsCovering() const = 0;
+  // IsCovering(): true while a full-screen ad covers the game (the frontend
+  // draws it); TakePress: a press on the ad (ScreenCover).
 };
 
 }  // namespace platform

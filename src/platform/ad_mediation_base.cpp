@@ -60,7 +60,10 @@ std::string_view AdFormatName(AdFormat format) {
   return "unknown";
 }
 
-AdMediationBase::AdMediationBase(World& world) : world_(world) { world.AddServicePump(this); }
+AdMediationBase::AdMediationBase(World& world) : world_(world) {
+  world.AddServicePump(this);
+  world.AddScreenCover(this);
+}
 
 void AdMediationBase::TraceAd(const AdFormat* format, std::string_view op) {
   Trace& trace = world_.GetTrace();

@@ -54,7 +54,8 @@ struct AdBannerState {
 
 class AdMediationBase : public AdMediation, public FrameHook {
  public:
-  // Construct it for the world that will own it: it adds itself as a pump.
+  // Construct it for the world that will own it: it adds itself as a pump
+  // and as the world's screen cover.
   explicit AdMediationBase(World& world);
 
   void SetSdkKey(const std::string& key) final;

@@ -21,7 +21,9 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 struct HttpResult {
   // No response at all: refused, unreachable, timed out, aborted.
   bool connectionError = false;
-  // A response with status 400 or above.
+  // A response that did not take the post: any final status outside 2xx.
+  // A 3xx counts: redirects are not followed, so the form never reached
+  // the address it was meant for.
   bool httpError = false;
   // The response's status code; 0 when there was no response.
   int status = 0;

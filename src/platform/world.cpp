@@ -208,16 +208,28 @@ void Component::StopAllRoutines() { world_->Routines().StopAll(this); }
 void World::RunFrame(double realSeconds) {
   if (realSeconds < 0) realSeconds = 0;
 
-  // 1. Clocks.
+  // 1. Clocks. Under a cover no game time passes.
+  const bool covered = GameCovered();
   time_.frameCount_++;
   time_.realDelta_ = realSeconds;
   time_.realTime_ += realSeconds;
-  time_.frameDelta_ = std::min(realSeconds, Time::kMaxFrameDelta) * time_.scale_;
+  time_.frameDelta_ = covered ? 0.0 : std::min(realSeconds, Time::kMaxFrameDelta) * time_.scale_;
   time_.gameTime_ += time_.frameDelta_;
 
   // 2. Input, application events, service completions.
   DeliverInput();
   for (size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->RunHook();
+
+  if (!covered) RunGamePhases();
+
+  // 9. Deferred destruction and a due scene switch; the application draws next.
+  ProcessDestroyQueue();
+  SwitchSceneIfDue();
+  CompactLists();
+}
+
+// Phases 3 to 8: everything the game does in a frame.
+void World::RunGamePhases() {
 
   // 3. First-frame call-ins.
   RunFirstFrames();
@@ -260,11 +272,13 @@ void World::RunFrame(double realSeconds) {
 
   // 8. Late work.
   for (size_t i = 0; i < lateHooks_.size(); ++i) lateHooks_[i]->RunHook();
+}
 
-  // 9. Deferred destruction and a due scene switch; the application draws next.
-  ProcessDestroyQueue();
-  SwitchSceneIfDue();
-  CompactLists();
+bool World::GameCovered() const {
+  for (const ScreenCover* cover : covers_) {
+    if (cover->IsCovering()) return true;
+  }
+  return false;
 }
 
 void World::RunFrames(int frames) {
@@ -292,6 +306,7 @@ void World::RunFirstFrames() {
 }
 
 void World::DeliverPointer(const PointerEvent& e, bool down) {
+  if (DeliverToCover(e, down)) return;
   auto& held = input_.held_;
   const auto it = std::find(held.begin(), held.end(), e.pointerId);
   if (down && it == held.end()) held.push_back(e.pointerId);
@@ -320,6 +335,32 @@ void World::DeliverPointer(const PointerEvent& e, bool down) {
   }
 }
 
+bool World::DeliverToCover(const PointerEvent& e, bool down) {
+  const auto it = std::find(coverPointers_.begin(), coverPointers_.end(), e.pointerId);
+  if (down) {
+    // A pointer the game holds stays the game's until it lifts.
+    const auto& held = input_.held_;
+    if (!GameCovered() || std::find(held.begin(), held.end(), e.pointerId) != held.end()) return false;
+    if (it == coverPointers_.end()) coverPointers_.push_back(e.pointerId);
+  } else {
+    if (it == coverPointers_.end()) return false;
+    coverPointers_.erase(it);
+  }
+  if (trace_.Enabled()) {
+    trace_.Emit("input", {{"op", down ? "down" : "up"}, {"id", e.pointerId}, {"x", e.position.x}, {"y", e.position.y},
+                          {"cover", true}});
+  }
+  if (down) {
+    for (ScreenCover* cover : covers_) {
+      if (cover->IsCovering()) {
+        cover->TakePress(e);
+        break;
+      }
+    }
+  }
+  return true;
+}
+
 void World::DeliverInput() {
   input_.keysThisFrame_.clear();
   input_.delivering_.clear();
@@ -338,6 +379,7 @@ void World::DeliverInput() {
         // No run may go on unseen: every held pointer is let go first.
         const std::vector<int> held = input_.held_;
         for (int id : held) DeliverPointer({id, Vec2(0, 0), e.time, true}, false);
+        coverPointers_.clear();
         BroadcastApplication(e.kind);
         break;
       }

@@ -20,6 +20,12 @@
 //  9. Deferred destruction; a scene switch that is due (scene_load.h).
 // The application draws the frame after RunFrame returns (or not, headless),
 // so drawing sees the world as this order leaves it.
+// A frame that begins while a screen cover (screen_cover.h) covers the game
+// is a covered frame: its game delta is 0 and after phase 2 it goes straight
+// to phase 9, so the game stands still and goes on where it was once the
+// cover is gone. Real time still passes, and input, application events and
+// service completions (the ad's own events, a reward) are still delivered;
+// presses that begin under the cover go to the cover.
 // Inside phase 4 the current delta is the physics step length; elsewhere it is
 // the frame's game delta. What is made or shown during a phase gets its
 // first-frame, frame and physics-step call-ins from the next phase on.
@@ -37,6 +43,7 @@
 #include "platform/routine.h"
 #include "platform/scene_load.h"
 #include "platform/scene_object.h"
+#include "platform/screen_cover.h"
 #include "platform/template.h"
 #include "platform/time.h"
 #include "platform/trace.h"
@@ -128,6 +135,10 @@ class World {
   void AddLateHook(FrameHook* hook) { lateHooks_.push_back(hook); }
   void SetPhysics(PhysicsStepper* physics) { physics_ = physics; }
   void SetPointerRouter(PointerRouter* router) { router_ = router; }
+  // Full-screen ads and the like; the cover must outlive the world's frames.
+  void AddScreenCover(ScreenCover* cover) { covers_.push_back(cover); }
+  // True while a screen cover covers the game.
+  bool GameCovered() const;
 
   // Called by scene objects and components.
   void ComponentActivated(Component& c);
@@ -140,6 +151,9 @@ class World {
 
   void DeliverInput();
   void DeliverPointer(const PointerEvent& e, bool down);
+  // True when the press or release belongs to a screen cover (and went there).
+  bool DeliverToCover(const PointerEvent& e, bool down);
+  void RunGamePhases();
   void RunFirstFrames();
   void BroadcastApplication(InputKind kind);
   void AddToList(ListId list, Component& c);
@@ -184,6 +198,9 @@ class World {
 
   std::vector<FrameHook*> pumps_;
   std::vector<FrameHook*> lateHooks_;
+  std::vector<ScreenCover*> covers_;
+  // Pointers pressed under a cover: their release is the cover's too.
+  std::vector<int> coverPointers_;
   PhysicsStepper* physics_ = nullptr;
   PointerRouter* router_ = nullptr;
   bool quitRequested_ = false;

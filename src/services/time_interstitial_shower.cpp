@@ -1,7 +1,6 @@
 #include "services/time_interstitial_shower.h"
 
-#include <sstream>
-
+#include "platform/float_text.h"
 #include "platform/world.h"
 #include "services/ads_manager.h"
 #include "services/iap_manager.h"
@@ -14,8 +13,8 @@ void TimeInterstitialShower::CheckTimeAndShowInterstitial() {
   const float elapsed = static_cast<float>(GetWorld().Clock().RealTime()) - lastShown;
   if (interval < elapsed && !IAPManager::instance()->GetIAPStatus()) {
     AdsManager::instance()->ShowInterstitial();
-    std::ostringstream line;
-    line << "====Interval  " << (static_cast<float>(GetWorld().Clock().RealTime()) - lastShown);
-    GetWorld().GetLog().Write(line.str());
+    // Measured again after the show request, as the pacing reports it.
+    const float shownAfter = static_cast<float>(GetWorld().Clock().RealTime()) - lastShown;
+    GetWorld().GetLog().Write("====Interval  " + platform::ShortestFloatText(shownAfter));
   }
 }

@@ -7,8 +7,10 @@
 #include <stb/stb_image.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/desktop/sqlite_preferences.h"
@@ -198,6 +200,28 @@ TEST_F(WindowScreenshot, NoDisplayExitsWithAHintToRunHeadless) {
   EXPECT_NE(Stderr().find("no display to open a window on"), std::string::npos) << Stderr();
   EXPECT_NE(Stderr().find("--headless"), std::string::npos) << Stderr();
   EXPECT_FALSE(fs::exists(store)) << "the store was opened for a game that cannot be shown";
+}
+
+// With no display SDL would fall back to its off-screen driver by itself and
+// run a game nobody sees; only a driver the user names may draw nowhere.
+TEST_F(WindowScreenshot, OffscreenFallbackWithoutADisplayIsNoDisplay) {
+  std::vector<std::pair<std::string, std::string>> saved;
+  for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+    if (const char* value = std::getenv(name)) saved.emplace_back(name, value);
+    unsetenv(name);
+  }
+  unsetenv("SDL_VIDEODRIVER");
+  const fs::path store = dir_ / "untouched.db";
+  const int code = Run({"--prefs", store.string(), "--frames", "5"});
+  for (const auto& [name, value] : saved) setenv(name.c_str(), value.c_str(), 1);
+  EXPECT_EQ(code, 2);
+  const std::string err = Stderr();
+  size_t ours = 0;
+  for (size_t at = err.find("burstrun: "); at != std::string::npos; at = err.find("burstrun: ", at + 1)) ++ours;
+  EXPECT_EQ(ours, 1u) << err;
+  EXPECT_NE(err.find("no display to open a window on"), std::string::npos) << err;
+  EXPECT_NE(err.find("--headless"), std::string::npos) << err;
+  EXPECT_FALSE(fs::exists(store));
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // routing of a granted reward.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -93,6 +94,9 @@ TEST(Ads, InterstitialPacingCountsRealTimeFromTheLastClose) {
     ASSERT_EQ(lines.size(), linesBefore + (r.shows ? 1 : 0));
     if (!r.shows) continue;
     EXPECT_NEAR(std::stod(lines.back().substr(14)), r.framesAfterClose / 60.0, 0.001) << lines.back();
+    // The logged figure is the pacing's float itself, not a six-digit rounding of it.
+    const float elapsed = static_cast<float>(h.world.Clock().RealTime()) - h.Scene().interstitialShower->lastShown;
+    EXPECT_EQ(std::strtof(lines.back().c_str() + 14, nullptr), elapsed) << lines.back();
     ASSERT_TRUE(h.RunUntil([&] { return !h.Ads().IsCovering(); }, 1.0));
     closeFrame = h.world.Clock().FrameCount();
     ASSERT_EQ(h.Scene().interstitialShower->lastShown, static_cast<float>(h.world.Clock().RealTime()))

@@ -1,3 +1,5 @@
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -66,6 +68,16 @@ class TempDir {
   std::string Write(const std::string& name, const std::string& bytes) const {
     const std::string p = (path_ / name).string();
     std::ofstream(p, std::ios::binary) << bytes;
+    return p;
+  }
+  std::string Folder(const std::string& name) const {
+    const std::filesystem::path p = path_ / name;
+    std::filesystem::create_directories(p);
+    return p.string();
+  }
+  std::string Fifo(const std::string& name) const {
+    const std::string p = (path_ / name).string();
+    EXPECT_EQ(::mkfifo(p.c_str(), 0600), 0) << p;
     return p;
   }
 
@@ -281,6 +293,10 @@ TEST_F(NullAudioTest, UnreadableWavGivesNullAndOneLogLine) {
       dir.Write("truncated.wav", good.substr(0, 20)),
       dir.Write("empty.wav", ""),
       (std::filesystem::temp_directory_path() / "burstrun_no_such_dir/missing.wav").string(),
+      // Not regular files: a directory's size reads as 2^63, and a FIFO
+      // would block the read until a writer came.
+      dir.Folder("folder.wav"),
+      dir.Fifo("pipe.wav"),
   };
   for (const std::string& path : paths) {
     log.lines.clear();

@@ -171,6 +171,8 @@ TEST(CurlHttpClient, ReportsStatusesAndConnectionErrors) {
   LoopbackServer server([](httplib::Server& s, LoopbackServer&) {
     s.Post(R"(/status/(\d+))", [](const httplib::Request& req, httplib::Response& res) {
       res.status = std::stoi(req.matches[1].str());
+      // Where a followed redirect would land: a post that takes the form.
+      if (res.status >= 300 && res.status < 400) res.set_header("Location", "/status/200");
     });
   });
   struct Case {
@@ -180,7 +182,10 @@ TEST(CurlHttpClient, ReportsStatusesAndConnectionErrors) {
   const Case cases[] = {
       {server.Url("/status/200"), {false, false, 200}},
       {server.Url("/status/204"), {false, false, 204}},
-      {server.Url("/status/399"), {false, false, 399}},
+      // Redirects are not followed, so the form never reached its target.
+      {server.Url("/status/302"), {false, true, 302}},
+      {server.Url("/status/308"), {false, true, 308}},
+      {server.Url("/status/399"), {false, true, 399}},
       {server.Url("/status/400"), {false, true, 400}},
       {server.Url("/status/404"), {false, true, 404}},
       {server.Url("/status/500"), {false, true, 500}},

@@ -312,7 +312,7 @@ TEST(UiRenderer, RawImageShowsTheCurrentVideoFrame) {
   s.Render();
   EXPECT_EQ(s.gl.CountBrighterThan(0, 0, 0, kW, kH), 0);
 
-  auto& video = s.world.AddService(std::make_unique<FfmpegVideo>(s.world));
+  auto& video = s.world.AddService(std::make_unique<FfmpegVideo>(s.world, /*inStep=*/true));
   const auto id = video.CreatePlayer();
   ASSERT_EQ(id, 1u);
   video.SetClip(id, VideoClip{"1", BURSTRUN_SOURCE_DIR "/assets/videos/1.mp4"});

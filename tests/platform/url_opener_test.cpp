@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,34 +18,43 @@
 #include "platform/url_opener.h"
 #include "platform/world.h"
 
+extern char** environ;
+
 namespace platform {
 namespace {
 
 namespace fs = std::filesystem;
 
+// Addresses and whether the opener opens them.
+const std::pair<const char*, bool> kAddresses[] = {
+    {"https://example.invalid/instagram", true},
+    {"http://example.invalid", true},
+    {"HTTPS://example.invalid/store/apps/details?id=com.example.game&hl=en#top", true},
+    {"https://user@example.invalid:8443/a%20b", true},
+    {"file:///etc/passwd", false},
+    {"mailto:someone@example.invalid", false},
+    {"javascript:alert(1)", false},
+    {"market://details?id=com.example.game", false},
+    {"", false},
+    {"https://", false},
+    {"https://:80/path", false},
+    {"example.invalid/page", false},
+    {"https://example.invalid/$(touch pwned)", false},
+    {"https://example.invalid/`id`", false},
+    {"https://example.invalid/a;rm -rf x", false},
+    {"https://example.invalid/a|b", false},
+    {"https://example.invalid/'quoted'", false},
+    {"https://example.invalid/a b", false},
+    {"https://example.invalid/\nsecond-line", false},
+    {"https://example.invalid/caf\xC3\xA9", false},
+    {"https://example.invalid/a{b}^c", false},
+    {"https://user@", false},
+    {"https://user@:8443/x", false},
+    {"http://a@b@example.invalid/p?q=1", true},
+};
+
 TEST(UrlOpener, OpensOnlyWebAddressesAndTracesThem) {
-  const std::pair<const char*, bool> cases[] = {
-      {"https://example.invalid/instagram", true},
-      {"http://example.invalid", true},
-      {"HTTPS://example.invalid/store/apps/details?id=com.example.game&hl=en#top", true},
-      {"https://user@example.invalid:8443/a%20b", true},
-      {"file:///etc/passwd", false},
-      {"mailto:someone@example.invalid", false},
-      {"javascript:alert(1)", false},
-      {"market://details?id=com.example.game", false},
-      {"", false},
-      {"https://", false},
-      {"https://:80/path", false},
-      {"example.invalid/page", false},
-      {"https://example.invalid/$(touch pwned)", false},
-      {"https://example.invalid/`id`", false},
-      {"https://example.invalid/a;rm -rf x", false},
-      {"https://example.invalid/a|b", false},
-      {"https://example.invalid/'quoted'", false},
-      {"https://example.invalid/a b", false},
-      {"https://example.invalid/\nsecond-line", false},
-      {"https://example.invalid/caf\xC3\xA9", false},
-  };
+  const auto& cases = kAddresses;
   World world;
   RecordingTrace trace;
   CapturedLog log;
@@ -69,6 +81,29 @@ TEST(UrlOpener, OpensOnlyWebAddressesAndTracesThem) {
   for (const std::string& line : log.lines) EXPECT_EQ(line.find('\n'), std::string::npos);
   world.GetLog().RemoveSink(&log);
   world.GetTrace().RemoveSink(&trace);
+}
+
+// Store links and social pages are build settings, checked when the build
+// is configured: the check refuses exactly what the opener would refuse.
+TEST(UrlOpener, TheBuildSettingsCheckRefusesWhatTheOpenerRefuses) {
+  const std::string script = BURSTRUN_SOURCE_DIR "/cmake/check_web_address.cmake";
+  for (const auto& [url, openable] : kAddresses) {
+    const std::string define = std::string("-DADDRESS=") + url;
+    char* argv[] = {const_cast<char*>(BURSTRUN_CMAKE_COMMAND), const_cast<char*>(define.c_str()),
+                    const_cast<char*>("-P"), const_cast<char*>(script.c_str()), nullptr};
+    posix_spawn_file_actions_t quiet;
+    posix_spawn_file_actions_init(&quiet);
+    posix_spawn_file_actions_addopen(&quiet, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&quiet, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, argv[0], &quiet, nullptr, argv, environ), 0);
+    posix_spawn_file_actions_destroy(&quiet);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status) == 0, openable) << url;
+    EXPECT_EQ(IsOpenableWebAddress(url), openable) << url;
+  }
 }
 
 TEST(UrlOpener, HeadlessOpenerOnlyTraces) {

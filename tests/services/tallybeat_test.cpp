@@ -142,15 +142,20 @@ TEST(Tallybeat, OncePerUtcDayThenAccessTheNextDay) {
 struct RetryCase {
   platform::PlatformKind platform;
   bool refused;
+  int status;  // what the endpoint answers when it answers
   size_t posts;
 };
 
 class TallybeatRetry : public ::testing::TestWithParam<RetryCase> {};
 
+// A 3xx is a failure like a 500: the redirect is not followed (the form never
+// reaches the address it points to) and the day is not stored.
 TEST_P(TallybeatRetry, FailuresRepeatOneSecondApartUpToTheThreshold) {
   testsupport::FormServer server;
-  server.AlwaysAnswer(500);
+  testsupport::FormServer redirectTarget;
   const RetryCase c = GetParam();
+  server.AlwaysAnswer(c.status);
+  server.SetRedirectTarget(redirectTarget.Url());
   AppRun run(kDay1, c.refused ? testsupport::RefusingUrl() : server.Url(), c.platform);
   run.device.SetAdvertisingSupported(false);
   run.Start();
@@ -159,17 +164,21 @@ TEST_P(TallybeatRetry, FailuresRepeatOneSecondApartUpToTheThreshold) {
     EXPECT_EQ(server.Bodies().size(), c.posts);
     for (const auto& b : server.Bodies()) EXPECT_EQ(b, server.Bodies()[0]);  // the same form each time
   }
-  const std::string error = c.refused ? "[TALLYBEAT] ERROR: 0" : "[TALLYBEAT] ERROR: 500";
+  EXPECT_TRUE(redirectTarget.Bodies().empty()) << "a redirect was followed";
+  const std::string error = "[TALLYBEAT] ERROR: " + std::to_string(c.refused ? 0 : c.status);
   EXPECT_EQ(run.log.Count(error), static_cast<int>(c.posts - 1));
   EXPECT_EQ(run.log.Count("[TALLYBEAT] SUCCESSFUL"), 0);
   EXPECT_FALSE(run.world.Prefs().HasKey("PREF_LAST_ACCESS_DATE"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Platforms, TallybeatRetry,
-                         ::testing::Values(RetryCase{platform::PlatformKind::kDesktop, false, 2},
-                                           RetryCase{platform::PlatformKind::kDesktop, true, 2},
-                                           RetryCase{platform::PlatformKind::kAndroid, false, 11},
-                                           RetryCase{platform::PlatformKind::kAndroid, true, 11}));
+                         ::testing::Values(RetryCase{platform::PlatformKind::kDesktop, false, 500, 2},
+                                           RetryCase{platform::PlatformKind::kDesktop, true, 0, 2},
+                                           RetryCase{platform::PlatformKind::kDesktop, false, 302, 2},
+                                           RetryCase{platform::PlatformKind::kDesktop, false, 307, 2},
+                                           RetryCase{platform::PlatformKind::kAndroid, false, 500, 11},
+                                           RetryCase{platform::PlatformKind::kAndroid, true, 0, 11},
+                                           RetryCase{platform::PlatformKind::kAndroid, false, 301, 11}));
 
 TEST(Tallybeat, RetriesWaitASecondWithoutHoldingFrames) {
   testsupport::FormServer server;

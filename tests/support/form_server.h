@@ -31,6 +31,7 @@ class FormServer {
         statuses_.pop_front();
       }
       res.status = status;
+      if (status >= 300 && status < 400 && !redirectTo_.empty()) res.set_header("Location", redirectTo_);
       res.set_content("ok", "text/plain");
     });
     port_ = server_.bind_to_any_port("127.0.0.1");
@@ -55,6 +56,11 @@ class FormServer {
     std::lock_guard<std::mutex> lock(mutex_);
     statuses_.assign(1000, status);
   }
+  // Answers with a 3xx status carry this address as their Location.
+  void SetRedirectTarget(const std::string& url) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    redirectTo_ = url;
+  }
   std::vector<std::string> Bodies() const {
     std::lock_guard<std::mutex> lock(mutex_);
     return bodies_;
@@ -74,6 +80,7 @@ class FormServer {
   int port_ = 0;
   mutable std::mutex mutex_;
   std::deque<int> statuses_;
+  std::string redirectTo_;
   std::vector<std::string> bodies_, paths_, contentTypes_;
 };
 

@@ -55,7 +55,7 @@ void TestAdMediation::ShowInterstitial(const std::string& unit) {
   }
   covering_ = true;
   Later([this] { Trace(platform::AdFormat::Interstitial, "displayed"); });
-  Later([this, unit] {
+  Hide([this, unit] {
     covering_ = false;
     Trace(platform::AdFormat::Interstitial, "hidden");
     if (events.interstitialHidden) events.interstitialHidden(unit);
@@ -94,11 +94,26 @@ void TestAdMediation::ShowRewarded(const std::string& unit) {
     Trace(platform::AdFormat::Rewarded, "reward");
     if (events.rewardReceived) events.rewardReceived(unit, platform::AdReward{"reward", 1});
   });
-  Later([this, unit] {
+  Hide([this, unit] {
     covering_ = false;
     Trace(platform::AdFormat::Rewarded, "hidden");
     if (events.rewardedHidden) events.rewardedHidden(unit);
   });
+}
+
+void TestAdMediation::Hide(std::function<void()> step) {
+  if (closesItself) {
+    Later(std::move(step));
+  } else {
+    close_ = std::move(step);
+  }
+}
+
+bool TestAdMediation::Close() {
+  if (!close_) return false;
+  Later(std::move(close_));
+  close_ = nullptr;
+  return true;
 }
 
 void TestAdMediation::CreateBanner(const std::string&) {

@@ -2,7 +2,9 @@
 // A small ad-mediation double for the game tests: the SDK initialises, every
 // load succeeds and every shown ad plays to its end, each step delivered at
 // the next service phase as the real SDK would. A rewarded ad grants its
-// reward just before it closes. Tests may hold loads back or make shows fail.
+// reward just before it closes. Tests may hold loads back or make shows fail,
+// or keep a shown ad on screen until Close(), as a player watching it would.
+// It is the world's screen cover while an ad shows (screen_cover.h).
 #include <deque>
 #include <functional>
 #include <string>
@@ -15,12 +17,21 @@ namespace testing_support {
 
 class TestAdMediation : public platform::AdMediation, public platform::FrameHook {
  public:
-  explicit TestAdMediation(platform::World& world) : world_(world) { world.AddServicePump(this); }
+  explicit TestAdMediation(platform::World& world) : world_(world) {
+    world.AddServicePump(this);
+    world.AddScreenCover(this);
+  }
 
   // When false, loads stay pending and nothing becomes ready.
   bool loadsSucceed = true;
   // When false, a show reports a display failure instead of playing.
   bool showsSucceed = true;
+  // When false, a shown ad stays on screen until Close(); a rewarded one
+  // still grants its reward at once, as at the end of its watch.
+  bool closesItself = true;
+  // Closes the ad on screen ("hidden" at the next service phase); false when
+  // none waits for it.
+  bool Close();
 
   struct Call {
     std::string op;  // "init", "load", "show", "banner_create", "banner_show", "banner_hide"
@@ -53,6 +64,8 @@ class TestAdMediation : public platform::AdMediation, public platform::FrameHook
  private:
   void Trace(platform::AdFormat format, const char* op);
   void Later(std::function<void()> step) { pending_.push_back(std::move(step)); }
+  // The step that ends a shown ad: next in line, or kept for Close().
+  void Hide(std::function<void()> step);
 
   platform::World& world_;
   std::vector<Call> calls_;
@@ -60,6 +73,7 @@ class TestAdMediation : public platform::AdMediation, public platform::FrameHook
   bool interstitialReady_ = false;
   bool rewardedReady_ = false;
   bool covering_ = false;
+  std::function<void()> close_;  // the shown ad's "hidden" step, until Close()
 };
 
 }  // namespace testing_support

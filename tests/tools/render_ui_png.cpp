@@ -91,7 +91,7 @@ int main(int argc, char** argv) {
     world.AddService(std::make_unique<platform::RecordingHttpClient>(world));
     world.AddService(std::make_unique<platform::RecordingUrlOpener>(world));
     world.AddService(std::make_unique<platform::RecordingAnalytics>(world));
-    auto& video = world.AddService(std::make_unique<platform::FfmpegVideo>(world));
+    auto& video = world.AddService(std::make_unique<platform::FfmpegVideo>(world, /*inStep=*/true));
     auto& ads = world.AddService(std::make_unique<platform::SimulatedAdNetwork>(world));
     platform::InstallAudio(world, true);
     platform::InstallPhysics(world);

@@ -103,6 +103,9 @@ HttpResult CurlHttpClient::Perform(const Job& job) {
   curl_slist* headers = curl_slist_append(nullptr, "Expect:");
   curl_easy_setopt(curl, CURLOPT_URL, job.url.c_str());
   curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  // A redirect is never followed: the form would go to an address nobody
+  // configured. The 3xx answer is the post's result, and a failure.
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
   curl_easy_setopt(curl, CURLOPT_POST, 1L);
   // With a body and no Content-Type of ours, curl sends application/x-www-form-urlencoded.
   curl_easy_setopt(curl, CURLOPT_POSTFIELDS, job.body.data());
@@ -125,9 +128,10 @@ HttpResult CurlHttpClient::Perform(const Job& job) {
   curl_easy_cleanup(curl);
 
   // An HTTP error status is a completed transfer for curl, not a curl error.
+  // Only a 2xx answer took the form: a 3xx left it short of its target.
   result.status = static_cast<int>(status);
   result.connectionError = code != CURLE_OK;
-  result.httpError = !result.connectionError && status >= 400;
+  result.httpError = !result.connectionError && (status < 200 || status >= 300);
   return result;
 }
 

@@ -77,7 +77,6 @@ void SdlInputPump::Handle(const SDL_Event& event, const PointerSpace& space, dou
           // The world lets go of every held pointer; so does the pump, or the
           // button's later release would lift a finger that is no longer down.
           held_.clear();
-          swallowed_.clear();
           out.push_back({InputKind::FocusLost, 0, Vec2(0, 0), {}, now});
           return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -107,8 +106,7 @@ void SdlInputPump::Handle(const SDL_Event& event, const PointerSpace& space, dou
 
 int SdlInputPump::FreePointerId() const {
   for (int id = 1;; ++id) {
-    const bool used = std::any_of(held_.begin(), held_.end(), [id](const Held& h) { return h.pointerId == id; }) ||
-                      std::any_of(swallowed_.begin(), swallowed_.end(), [id](const Held& h) { return h.pointerId == id; });
+    const bool used = std::any_of(held_.begin(), held_.end(), [id](const Held& h) { return h.pointerId == id; });
     if (!used) return id;
   }
 }
@@ -116,14 +114,9 @@ int SdlInputPump::FreePointerId() const {
 void SdlInputPump::Press(bool mouse, SDL_FingerID finger, Vec2 pixels, const PointerSpace& space, double now,
                          std::vector<InputEvent>& out) {
   auto same = [&](const Held& h) { return h.mouse == mouse && (mouse || h.finger == finger); };
-  if (std::any_of(held_.begin(), held_.end(), same) || std::any_of(swallowed_.begin(), swallowed_.end(), same))
-    return;
+  if (std::any_of(held_.begin(), held_.end(), same)) return;
   const Held held{mouse, finger, mouse ? 0 : FreePointerId()};
   const Vec2 canvas = PixelsToCanvas(pixels, space.drawableWidth, space.drawableHeight);
-  if (pressFilter && pressFilter(canvas)) {
-    swallowed_.push_back(held);
-    return;
-  }
   held_.push_back(held);
   out.push_back({InputKind::PointerDown, held.pointerId, canvas, {}, now});
 }
@@ -131,11 +124,6 @@ void SdlInputPump::Press(bool mouse, SDL_FingerID finger, Vec2 pixels, const Poi
 void SdlInputPump::Release(bool mouse, SDL_FingerID finger, Vec2 pixels, const PointerSpace& space, double now,
                            std::vector<InputEvent>& out) {
   auto same = [&](const Held& h) { return h.mouse == mouse && (mouse || h.finger == finger); };
-  auto swallowed = std::find_if(swallowed_.begin(), swallowed_.end(), same);
-  if (swallowed != swallowed_.end()) {
-    swallowed_.erase(swallowed);
-    return;
-  }
   auto held = std::find_if(held_.begin(), held_.end(), same);
   if (held == held_.end()) return;
   const int id = held->pointerId;

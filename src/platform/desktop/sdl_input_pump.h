@@ -6,6 +6,8 @@
 // mouse events and can report the mouse as touch; those copies are dropped,
 // so every press comes from one source only. Positions become canvas units
 // (origin at the centre, y up) by the canvas rule over the drawable size.
+// Every press goes to the world, which hands those made under a full-screen
+// ad to the ad (screen_cover.h), as it does a script's.
 //
 // Window events: focus lost and gained, minimised (pause) and restored
 // (resume), closed (quit); the back key (Escape, or a phone's back button)
@@ -32,9 +34,6 @@ Vec2 PixelsToCanvas(Vec2 pixels, int drawableWidth, int drawableHeight);
 
 class SdlInputPump {
  public:
-  // Offered every press before the world gets it, in canvas units; true keeps
-  // it from the world (a full-screen ad card covering the game takes presses).
-  std::function<bool(Vec2 canvasPoint)> pressFilter;
   // The drawable changed size (resize, moved to a screen of another density).
   std::function<void(int drawableWidth, int drawableHeight)> onResize;
 
@@ -57,8 +56,6 @@ class SdlInputPump {
   int FreePointerId() const;
 
   std::vector<Held> held_;
-  // Presses the filter took: their release goes nowhere either.
-  std::vector<Held> swallowed_;
   bool minimised_ = false;
 };
 

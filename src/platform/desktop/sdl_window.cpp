@@ -6,6 +6,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/desktop/leak_check.h"
@@ -60,10 +61,25 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
     return false;
   }
   videoStarted_ = true;
+  if (!OnRealDisplay(error)) return false;
   if (!CreateContext(error)) return false;
   Sdl().SDL_SetWindowMinimumSize(window_, kMinWidth, kMinHeight);
   Sdl().SDL_GL_SetSwapInterval(options.vsync ? 1 : 0);
   return true;
+}
+
+bool SdlWindow::OnRealDisplay(std::string& error) const {
+  // With no display SDL quietly takes a driver that shows nothing, and the
+  // game would run unseen until killed. Named on purpose (screenshots, render
+  // tests) such a driver is what the user wants; found by SDL, it is no display.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  if (chosen != nullptr && *chosen != '\0') return true;
+  const char* driver = Sdl().SDL_GetCurrentVideoDriver();
+  const std::string name = driver != nullptr ? driver : "";
+  if (name != "offscreen" && name != "dummy") return true;
+  error = "no display to open a window on (SDL found only its " + name +
+          " driver); run with --headless to play without a window";
+  return false;
 }
 
 bool SdlWindow::CreateContext(std::string& error) {

@@ -50,6 +50,8 @@ class SdlWindow {
   SDL_Window* Handle() const { return window_; }
 
  private:
+  // False, with the reason, when SDL fell back to a driver that shows nothing.
+  bool OnRealDisplay(std::string& error) const;
   bool CreateContext(std::string& error);
 
   WindowOptions options_;

@@ -1,6 +1,11 @@
 #include "platform/desktop/simulated_ad_network.h"
 
+#include <algorithm>
 #include <utility>
+
+#include "platform/ad_card_layout.h"
+#include "platform/ui_canvas.h"
+#include "platform/ui_system.h"
 
 namespace platform {
 
@@ -129,6 +134,17 @@ AdCardState SimulatedAdNetwork::Card() const {
     state.closeAvailable = elapsed + kDueSlack >= countdown;
   }
   return state;
+}
+
+void SimulatedAdNetwork::TakePress(const PointerEvent& press) {
+  if (!Card().visible) return;
+  // The card covers the screen the UI is drawn on, so it is laid out for the
+  // same visible canvas.
+  const UiSystem* ui = GetWorld().Service<UiSystem>();
+  const Vec2 pixels = ui != nullptr ? Vec2(static_cast<float>(ui->ScreenWidth()), static_cast<float>(ui->ScreenHeight()))
+                                    : Vec2(Canvas::kReferenceWidth, Canvas::kReferenceHeight);
+  const float scale = std::min(pixels.x / Canvas::kReferenceWidth, pixels.y / Canvas::kReferenceHeight);
+  if (AdCardCloseHit(press.position, pixels / scale)) PressClose();
 }
 
 bool SimulatedAdNetwork::PressClose() {

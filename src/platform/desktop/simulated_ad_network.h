@@ -14,6 +14,7 @@
 //   button. An interstitial's button appears when its countdown ends; a
 //   rewarded ad's button is there at once, but the reward is granted only when
 //   its countdown (the watch length) has run out. Closing sends "hidden".
+//   Presses reach the card through the world (TakePress), whatever their source.
 //   With autoCloseSeconds set (headless) the card closes itself. The reward
 //   may instead follow "hidden" or never come (rewardTiming), and shows may
 //   fail to display (displayFailureCode), to rehearse a misbehaving network.
@@ -83,6 +84,10 @@ class SimulatedAdNetwork : public AdMediationBase {
   // The player presses the card's close button: true when it was available
   // and the card closed ("hidden" follows at the next service phase).
   bool PressClose();
+  // Every press that begins while the card is up comes here from the world,
+  // from the mouse, a finger or a script alike; one on the close button
+  // closes the card when it may close.
+  void TakePress(const PointerEvent& press) override;
   // Loads requested and not yet answered.
   size_t LoadsInFlight() const { return loads_.size(); }
 

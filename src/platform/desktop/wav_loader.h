@@ -9,8 +9,9 @@
 
 namespace platform {
 
-// Null with the reason in `error` when the file is missing, not a WAV, or
-// holds an encoding SDL cannot decode.
+// Null with the reason in `error` when the file is missing, is not a regular
+// file (a directory, a FIFO, a device: never opened for reading, so never
+// waited on), is not a WAV, or holds an encoding we cannot decode.
 std::shared_ptr<AudioClip> LoadWavClip(const std::string& path, std::string& error);
 
 }  // namespace platform

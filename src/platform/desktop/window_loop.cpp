@@ -9,11 +9,8 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/ad_card_layout.h"
 #include "platform/desktop/png_file.h"
 #include "platform/desktop/sdl_input_pump.h"
-#include "platform/desktop/simulated_ad_network.h"
-#include "platform/ui_canvas.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
 
@@ -46,20 +43,6 @@ void WindowLoop::Attach(World& world) {
   pump_->onResize = [ui](int width, int height) {
     if (ui != nullptr) ui->SetScreenSize(width, height);
   };
-  // While an ad covers the screen every press is the card's: its close
-  // button, or nothing. The game beneath never hears them.
-  SimulatedAdNetwork* ads = world.Service<SimulatedAdNetwork>();
-  if (ads != nullptr) {
-    pump_->pressFilter = [this, ads](Vec2 canvasPoint) {
-      if (!ads->Card().visible) return false;
-      int width = 0, height = 0;
-      window_.DrawableSize(width, height);
-      const Vec2 pixels(static_cast<float>(width), static_cast<float>(height));
-      const float scale = std::min(pixels.x / Canvas::kReferenceWidth, pixels.y / Canvas::kReferenceHeight);
-      if (AdCardCloseHit(canvasPoint, pixels / scale)) ads->PressClose();
-      return true;
-    };
-  }
 }
 
 double WindowLoop::BeginFrame(World& world) {

@@ -130,21 +130,5 @@ TEST(SdlInputPump, WindowEventsAndKeys) {
   EXPECT_EQ(out[4].kind, InputKind::Quit);
 }
 
-TEST(SdlInputPump, APressTheFilterTakesNeverReachesTheWorldNorDoesItsRelease) {
-  SdlInputPump pump;
-  std::vector<Vec2> offered;
-  pump.pressFilter = [&offered](Vec2 p) {
-    offered.push_back(p);
-    return p.y > 0;  // an overlay on the upper half
-  };
-  auto out = Feed(pump, {Mouse(SDL_MOUSEBUTTONDOWN, 270, 100), Mouse(SDL_MOUSEBUTTONUP, 270, 900),
-                         Mouse(SDL_MOUSEBUTTONDOWN, 270, 900), Mouse(SDL_MOUSEBUTTONUP, 270, 100)});
-  ASSERT_EQ(offered.size(), 2u);
-  ASSERT_EQ(out.size(), 2u);
-  EXPECT_EQ(out[0].kind, InputKind::PointerDown);
-  EXPECT_LT(out[0].position.y, 0);
-  EXPECT_EQ(out[1].kind, InputKind::PointerUp);
-}
-
 }  // namespace
 }  // namespace platform
