@@ -11,7 +11,7 @@ void PlayerControl::OnPointerDown(const platform::PointerEvent&) {
     gm->isStart = true;
     StartRoutine(gm->SettingHide());
   }
-  if (!PlayerAni->GetBool("isDeath") && !PlayerAni->GetBool("isWalk")) {
+  if (!isDying && !PlayerAni->GetBool("isDeath") && !PlayerAni->GetBool("isWalk")) {
     if (!gm->isFever) {
       gm->defaultSmoke->SetActive(true);
       cameraControl->RunCam();
@@ -31,7 +31,7 @@ void PlayerControl::OnPointerDown(const platform::PointerEvent&) {
 void PlayerControl::OnPointerUp(const platform::PointerEvent&) {
   GameManager* gm = GameManager::instance();
   isHandicap = true;
-  if (!PlayerAni->GetBool("isDeath") && !gm->isThrow && !PlayerAni->GetBool("isWalk")) {
+  if (!isDying && !PlayerAni->GetBool("isDeath") && !gm->isThrow && !PlayerAni->GetBool("isWalk")) {
     if (!gm->isFever) {
       PlayerAni->SetBool("isFeverRun", false);
       gm->isShake = false;
@@ -105,6 +105,7 @@ void PlayerControl::Reset() {
   Player->SetActive(true);
   isHandicap = false;
   isRun = false;
+  isDying = false;
   for (const char* flag : {"isRun", "isDeath", "isFever", "isFeverRun", "isThrow", "isReady"}) {
     PlayerAni->SetBool(flag, false);
   }

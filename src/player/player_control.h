@@ -24,6 +24,10 @@ class PlayerControl : public platform::Component {
   bool isHandicap = false;
   // A knock-back is under way.
   bool isBackMove = false;
+  // From a death until the stage reset: presses and lifts change nothing and
+  // the course takes no hit. "isDeath" alone does not cover it, because the
+  // death jump clears it at 0.7 s while the sharks still have the screen.
+  bool isDying = false;
   // World units per physics step (not per second): 0.5 run, 0.9 fever, 1.2
   // rewarded fever, 0.1 walk, 0 at the end line.
   float Speed = 0.5f;
