@@ -3,6 +3,8 @@
 // finger is down the character runs along +z, lifted it stops. It also starts
 // the stage on the first touch, builds the fever gauge, knocks the character
 // back, resets it for a new stage, switches to the ending walk, and runs fever.
+#include <vector>
+
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/component.h"
@@ -39,6 +41,9 @@ class PlayerControl : public platform::Component {
   platform::Sprite defaultGazeImage;
   platform::Sprite defaultFeverImage;
 
+  // Room for every finger a phone reports, so a press never allocates.
+  PlayerControl() { heldPointers_.reserve(10); }
+
   void OnPointerDown(const platform::PointerEvent& event) override;
   void OnPointerUp(const platform::PointerEvent& event) override;
   // The forward move.
@@ -53,4 +58,11 @@ class PlayerControl : public platform::Component {
   // --- Fever ------------------------------------------------------------------
   void Fever(bool isRV);
   platform::Routine FeverGaze(bool isRv);
+
+ private:
+  // Pointers held on the surface, by id. Only the last one lifted stops the
+  // run: a second finger must not end it while the first still holds.
+  std::vector<int> heldPointers_;
+  // The one gauge build-up; a second finger's press must not start another.
+  platform::RoutineHandle gazeBuildUp_;
 };
