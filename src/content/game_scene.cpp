@@ -74,6 +74,7 @@
 #include "services/retention.h"
 #include "services/time_interstitial_shower.h"
 #include "shell/in_game_scaler.h"
+#include "shell/quit.h"
 #include "shell/setting.h"
 
 namespace content {
@@ -269,6 +270,8 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   TimeInterstitialShower& shower =
       Make(world, "TimeInterstitialShower", &services).AddComponent<TimeInterstitialShower>();
   shower.interval = options.interstitialInterval;
+  // The back key (Escape, or a phone's back button) quits, no confirmation.
+  Make(world, "BackKey", &services).AddComponent<Quit>();
   SceneObject& analytics = Make(world, "FacebookManager", &services);
   // Retention first: its creation stamps the install day that every event reads.
   Retention& retention = analytics.AddComponent<Retention>();
