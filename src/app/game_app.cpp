@@ -12,6 +12,7 @@
 #include "app/game_drawer.h"
 #include "app/input_recorder.h"
 #include "app/input_script.h"
+#include "app/launch_seed.h"
 #include "app/platform_setup.h"
 #include "content/game_scene.h"
 #include "content/splash_scene.h"
@@ -118,7 +119,8 @@ int RunGame(const GameOptions& options) {
 
   // From here on a stop signal waits for the first frame instead of killing the process.
   StopSignals stopSignals;
-  platform::World world(options.seed);
+  const uint64_t seed = LaunchSeed(options);
+  platform::World world(seed);
   platform::StderrLog stderrLog;
   world.GetLog().AddSink(&stderrLog);
   world.Clock().SetTargetFrameRate(options.fps);
@@ -192,7 +194,7 @@ int RunGame(const GameOptions& options) {
   // The recording's head takes the store before the start-up hooks write to it.
   if (!options.recordPath.empty()) {
     RecordingHeader header;
-    header.seed = options.seed;
+    header.seed = seed;
     header.now = now;
     header.fps = options.fps;
     const platform::UiSystem* ui = world.Service<platform::UiSystem>();

@@ -11,6 +11,8 @@ namespace app {
 struct GameOptions {
   bool headless = true;
   uint64_t seed = 1;
+  // --seed was given; without it the window game draws one (launch_seed.h).
+  bool seedGiven = false;
   // Run length; frames wins when both are given. Zero for both: until quit.
   double seconds = 0;
   int64_t frames = 0;

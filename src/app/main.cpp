@@ -22,7 +22,7 @@ int main(int argc, char** argv) {
   game.headless = false;  // the window is the default; --headless asks for none
   game.assetsDir = BURSTRUN_ASSETS;
   cli.add_flag("--headless", game.headless, "Run without a window or sound device, on a manual clock");
-  cli.add_option("--seed", game.seed, "Seed of the random generator");
+  cli.add_option("--seed", game.seed, "Seed of the random generator (default: 1 headless, drawn from the clock in a window)");
   cli.add_option("--seconds", game.seconds, "Real seconds to run");
   cli.add_option("--frames", game.frames, "Frames to run (wins over --seconds)");
   cli.add_option("--fps", game.fps, "Frames per second")->check(CLI::Range(1, 1000));
@@ -67,5 +67,6 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!size.empty()) app::ParseScreenSize(size, game.screen);
+  game.seedGiven = cli.count("--seed") > 0;
   return app::RunGame(game);
 }

@@ -74,11 +74,17 @@
 #include "services/retention.h"
 #include "services/time_interstitial_shower.h"
 #include "shell/in_game_scaler.h"
+#include "shell/quit.h"
 #include "shell/setting.h"
 
 namespace content {
 
 namespace {
+
+// The settings row (canvas units): how far the settings panel lifts its
+// buttons above the places the start screen gives them, and their side.
+constexpr float kSettingsRowLift = 170;
+constexpr float kSettingsButtonSide = 160;
 
 using platform::Button;
 using platform::Collider;
@@ -269,6 +275,8 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   TimeInterstitialShower& shower =
       Make(world, "TimeInterstitialShower", &services).AddComponent<TimeInterstitialShower>();
   shower.interval = options.interstitialInterval;
+  // The back key (Escape, or a phone's back button) quits, no confirmation.
+  Make(world, "BackKey", &services).AddComponent<Quit>();
   SceneObject& analytics = Make(world, "FacebookManager", &services);
   // Retention first: its creation stamps the install day that every event reads.
   Retention& retention = analytics.AddComponent<Retention>();
@@ -599,11 +607,15 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   // The start screen. The settings panel holds the three buttons; the touch
   // prompt and the cross-promotion button stand beside it, because the start
   // screen's slide-out moves and hides them on their own.
-  SceneObject& panel = Ui(world, "settingPanel", &canvasObject, Vec2(0, 0));
+  // The buttons' places (y = -900) are the panel's own; the panel lifts the
+  // row clear of the bottom edge, which every window shape shows at -960 or
+  // lower, and of the banner ad a phone shows along it (about 150 units).
+  SceneObject& panel = Ui(world, "settingPanel", &canvasObject, Vec2(0, kSettingsRowLift));
   Setting& setting = panel.AddComponent<Setting>();
-  Button& soundButton = UiButton(world, "soundBtn", &panel, Vec2(-330, -900), Vec2(180, 180), "sound_on");
-  Button& vibrationButton = UiButton(world, "vibrationBtn", &panel, Vec2(0, -900), Vec2(180, 180), "vibration_on");
-  Button& snsButton = UiButton(world, "snsBtn", &panel, Vec2(330, -900), Vec2(180, 180), "sns_photo");
+  const Vec2 buttonSize(kSettingsButtonSide, kSettingsButtonSide);
+  Button& soundButton = UiButton(world, "soundBtn", &panel, Vec2(-330, -900), buttonSize, "sound_on");
+  Button& vibrationButton = UiButton(world, "vibrationBtn", &panel, Vec2(0, -900), buttonSize, "vibration_on");
+  Button& snsButton = UiButton(world, "snsBtn", &panel, Vec2(330, -900), buttonSize, "sns_photo");
   soundButton.AddListener([&setting] { setting.SoundBtn(); });
   vibrationButton.AddListener([&setting] { setting.VibrationBtn(); });
   snsButton.AddListener([&setting] { setting.SnsBtn(); });

@@ -5,6 +5,7 @@
 #include "platform/world.h"
 #include "shell/async_scene_transfer.h"
 #include "shell/quillon_splash.h"
+#include "shell/quit.h"
 
 namespace content {
 
@@ -23,6 +24,8 @@ void BuildSplashScene(platform::World& world, const std::string& nextScene) {
   image.SetColor(platform::Color(1, 1, 1, 0));
   logo.AddComponent<QuillonSplash>();
   logo.SetActive(true);
+  // The back key quits during the logo too.
+  world.CreateObject("BackKey").AddComponent<Quit>();
 }
 
 }  // namespace content

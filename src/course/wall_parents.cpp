@@ -37,6 +37,11 @@ void WallParents::ColorSetting(int color) {
 }
 
 void WallParents::BreakWall() {
+  // From a death until the stage reset nothing breaks, scores or buzzes: the
+  // pulse of the deadly hit can grow a passable neighbour into the character
+  // rising on its death jump.
+  if (isBroken || gameManager->playerControl->isDying) return;
+  isBroken = true;
   gameManager->BlockSoundPlay();
   gameManager->ScoreSetting(true);
   platform::Random& rng = GetWorld().Rng();
@@ -68,6 +73,7 @@ platform::Routine WallParents::WallReset() {
     wall.Child(i)->SetLocalEulerAngles(WallRotList[i]);
   }
   wall.SetActive(false);
+  isBroken = false;
 }
 
 void WallParents::HandcapEffect() {

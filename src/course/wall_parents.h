@@ -25,6 +25,11 @@ class WallParents : public platform::Component {
   // The rest scale, restored after a pulse.
   const platform::Vec3 localScale{1, 1, 0.5f};
   GameManager* gameManager = nullptr;
+  // Burst and not yet put back. The character's capsule is wider than the
+  // gaps of a ring, so it often meets two blocks of one wall in the same
+  // step; the wall is broken once, for one point, one sound count, one haptic
+  // and one throw, and takes no hit until its reset.
+  bool isBroken = false;
 
   void OnCreate() override { Setting(); }
 

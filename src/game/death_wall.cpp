@@ -9,6 +9,9 @@
 
 void DeathWall::OnTriggerContact(platform::SceneObject& other) {
   GameManager* gm = GameManager::instance();
+  // A burst wall's blocks are debris until its reset, and a dying character
+  // meets nothing more.
+  if (wallParent->isBroken || gm->playerControl->isDying) return;
   if (other.CompareTag("Player") && !isPass && gm->isFever) {
     PassReset();
     wallParent->BreakWall();
@@ -33,13 +36,13 @@ void DeathWall::Death(platform::SceneObject* other) {
   PlayerControl* pc = gm->playerControl;
   // One death at a time: a second deadly block met in the same step (the
   // capsule spans two neighbours) would store a "keepscore" of 0 over the
-  // score just lost and start a second fade and reset. "isDeath" holds from
-  // here until the throw lands, by which time the character is hidden.
-  if (pc->PlayerAni->GetBool("isDeath")) return;
+  // score just lost and start a second fade and reset.
+  if (pc->isDying) return;
   if (pc->isHandicap) {
     pc->HandicapMove();
     return;
   }
+  pc->isDying = true;
   gm->cameraControl->SharkCam();
   // Its first step sees the score before the death clears it.
   gm->StartRoutine(gm->ActiveShark());

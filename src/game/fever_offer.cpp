@@ -55,18 +55,35 @@ void GameManager::ScoreSoundPlay() {
 }
 
 platform::Routine GameManager::SettingHide() {
+  // Canvas units: far enough to leave the screen of any shape.
+  constexpr float kAway = 1500;
   platform::TweenManager& tweens = GetWorld().Tweens();
   feverRvBtn->SetActive(false);
   platform::Sequence slide = tweens.NewSequence();
-  slide.Append(tweens.LocalMoveY(*soundBtn, -1500, 0.5));
-  slide.Join(tweens.LocalMoveX(*cp, -1500, 0.5));
-  slide.Join(tweens.LocalMoveX(*touchToStart, 1500, 0.5));
+  slide.Append(tweens.LocalMoveY(*soundBtn, -kAway, 0.5));
+  slide.Join(tweens.LocalMoveX(*cp, -kAway, 0.5));
+  slide.Join(tweens.LocalMoveX(*touchToStart, kAway, 0.5));
   co_await platform::GameSeconds(0.1);
-  tweens.LocalMoveY(*vibrationBtn, -1500, 0.5);
+  tweens.LocalMoveY(*vibrationBtn, -kAway, 0.5);
   co_await platform::GameSeconds(0.1);
-  tweens.LocalMoveY(*snsBtn, -1500, 0.5);
+  tweens.LocalMoveY(*snsBtn, -kAway, 0.5);
   co_await platform::GameSeconds(0.3);
   settingPanel->SetActive(false);
   SettingReset();
   touchToStart->SetActive(false);
+  // The first three slides end at this same moment, 0.5 s after the touch.
+  // Which of the two a frame applied last depended on how that frame rate's
+  // steps rounded (these waits each round up to a frame, the slide counts
+  // from the touch's own frame), so at most rates the reset above came after
+  // the slide and put the cross-promotion button back on screen for the whole
+  // run. The slides end here, at their targets, whatever the frame rate.
+  slide.Kill();
+  const auto slideTo = [](platform::SceneObject& o, int axis, float to) {
+    platform::Vec3 p = o.LocalPosition();
+    p[axis] = to;
+    o.SetLocalPosition(p);
+  };
+  slideTo(*soundBtn, 1, -kAway);
+  slideTo(*cp, 0, -kAway);
+  slideTo(*touchToStart, 0, kAway);
 }

@@ -1,21 +1,28 @@
 #include "player/player_control.h"
 
+#include <algorithm>
+
 #include "game/game_manager.h"
 #include "platform/world.h"
 #include "player/camera_control.h"
 
-void PlayerControl::OnPointerDown(const platform::PointerEvent&) {
+void PlayerControl::OnPointerDown(const platform::PointerEvent& event) {
   GameManager* gm = GameManager::instance();
+  if (std::find(heldPointers_.begin(), heldPointers_.end(), event.pointerId) == heldPointers_.end()) {
+    heldPointers_.push_back(event.pointerId);
+  }
   if (!gm->isStart) {
     // The first touch of a try both starts the stage and starts running.
     gm->isStart = true;
     StartRoutine(gm->SettingHide());
   }
-  if (!PlayerAni->GetBool("isDeath") && !PlayerAni->GetBool("isWalk")) {
+  if (!isDying && !PlayerAni->GetBool("isDeath") && !PlayerAni->GetBool("isWalk")) {
     if (!gm->isFever) {
       gm->defaultSmoke->SetActive(true);
       cameraControl->RunCam();
-      if (!isGaze) StartRoutine("ActiveGaze", ActiveGaze());
+      if (!isGaze && !GetWorld().Routines().IsRunning(gazeBuildUp_)) {
+        gazeBuildUp_ = StartRoutine("ActiveGaze", ActiveGaze());
+      }
     }
     PlayerAni->SetBool("isRun", true);
     isHandicap = false;
@@ -28,10 +35,14 @@ void PlayerControl::OnPointerDown(const platform::PointerEvent&) {
   }
 }
 
-void PlayerControl::OnPointerUp(const platform::PointerEvent&) {
+void PlayerControl::OnPointerUp(const platform::PointerEvent& event) {
   GameManager* gm = GameManager::instance();
+  const auto held = std::find(heldPointers_.begin(), heldPointers_.end(), event.pointerId);
+  if (held != heldPointers_.end()) heldPointers_.erase(held);
+  // Another finger still holds: the character runs on.
+  if (!heldPointers_.empty()) return;
   isHandicap = true;
-  if (!PlayerAni->GetBool("isDeath") && !gm->isThrow && !PlayerAni->GetBool("isWalk")) {
+  if (!isDying && !PlayerAni->GetBool("isDeath") && !gm->isThrow && !PlayerAni->GetBool("isWalk")) {
     if (!gm->isFever) {
       PlayerAni->SetBool("isFeverRun", false);
       gm->isShake = false;
@@ -105,6 +116,7 @@ void PlayerControl::Reset() {
   Player->SetActive(true);
   isHandicap = false;
   isRun = false;
+  isDying = false;
   for (const char* flag : {"isRun", "isDeath", "isFever", "isFeverRun", "isThrow", "isReady"}) {
     PlayerAni->SetBool(flag, false);
   }

@@ -169,9 +169,63 @@ TEST(Walls, ABlockIgnoresTheCharacterFor0_2SecondsAfterItFired) {
   EXPECT_EQ(gm.score, 1);
   ASSERT_TRUE(h.RunUntil([&] { return !trigger.IsPass(); }, 1.0));
   EXPECT_NEAR(h.world.Clock().GameTime() - fired, 0.2, 1.0 / 60 + 1e-9);
-  // Armed again: the wall, still broken, bursts once more and scores.
+  // Armed again, but its wall is still broken: no second point until the
+  // wall has been put back and its pattern returned.
+  Touch(h, block);
+  EXPECT_EQ(gm.score, 1);
+  ASSERT_TRUE(h.RunUntil([&] { return !block.Parent()->ActiveSelf(); }, 1.0));
+  block.Parent()->SetActive(true);  // as the pool shows it again, intact
   Touch(h, block);
   EXPECT_EQ(gm.score, 2);
+}
+
+// Every other block of a broken wall, passable or deadly, finds it already
+// broken: one point, one sound count, one haptic, one throw, and no death.
+TEST(Walls, ABrokenWallTakesNoFurtherHitFromItsOtherBlocks) {
+  for (bool fever : {false, true}) {
+    SCOPED_TRACE(fever ? "in fever" : "out of fever");
+    GameHarness h(Launched(4));
+    GameManager& gm = h.Gm();
+    platform::SceneObject* wall = MixedWall(h);
+    ASSERT_NE(wall, nullptr);
+    gm.isFever = fever;
+    h.Trace().Clear();
+    Touch(h, *wall->Child(0));
+    std::vector<platform::Vec3> thrown;
+    for (platform::SceneObject* b : wall->Children()) thrown.push_back(b->GetComponent<platform::Rigidbody>()->Velocity());
+    for (size_t i = 1; i < wall->ChildCount(); ++i) Touch(h, *wall->Child(i));
+    EXPECT_EQ(gm.score, 1);
+    EXPECT_EQ(gm.soundCount, 1);
+    EXPECT_EQ(h.Events("haptic").size(), 1u);
+    for (size_t i = 0; i < wall->ChildCount(); ++i) {
+      EXPECT_EQ(wall->Child(i)->GetComponent<platform::Rigidbody>()->Velocity(), thrown[i]) << "block " << i;
+    }
+    h.Seconds(0.2);
+    EXPECT_TRUE(h.StageEvents("death").empty()) << "a broken wall's deadly blocks kill nobody";
+  }
+}
+
+// Held from the start screen through stage 1 (fever included): the capsule
+// meets two blocks of a ring in one step again and again, and each of the
+// course's walls still gives exactly one point.
+TEST(Walls, HoldingThroughACourseScoresOncePerWall) {
+  GameHarness h(Launched(1));
+  size_t walls = 0;
+  for (platform::SceneObject* pattern : h.Gm().wallList) walls += pattern->ChildCount() - 1;
+  ASSERT_TRUE(h.HoldUntil([&] { return h.Gm().isWalk; }, 20)) << "holding reaches the walk line";
+  EXPECT_EQ(h.Gm().score, static_cast<int>(walls));
+  int last = 0;
+  int64_t lastFrame = -1;
+  for (const auto& e : h.Events("pref")) {
+    if (e["key"] != "score") continue;
+    EXPECT_EQ(e["value"].get<int>(), last + 1) << "frame " << e["f"];
+    EXPECT_NE(e["f"].get<int64_t>(), lastFrame) << "two points in one frame";
+    last = e["value"].get<int>();
+    lastFrame = e["f"].get<int64_t>();
+  }
+  size_t bursts = 0;
+  for (const auto& e : h.Events("haptic")) bursts += e["kind"] == "light" || e["kind"] == "heavy";
+  EXPECT_EQ(bursts, walls);
 }
 
 TEST(Walls, ThePulseWaitsForAFingerAndEndsAtTheRestScale) {

@@ -79,10 +79,10 @@ void GameHarness::Build() {
   scene_ = content::BuildGameScene(world, sceneOptions);
 }
 
-void GameHarness::Pointer(bool down, platform::Vec2 at) {
+void GameHarness::Pointer(bool down, platform::Vec2 at, int pointerId) {
   platform::InputEvent e;
   e.kind = down ? platform::InputKind::PointerDown : platform::InputKind::PointerUp;
-  e.pointerId = 0;
+  e.pointerId = pointerId;
   e.position = at;
   e.time = world.Clock().RealTime();
   world.GetInput().Queue(e);

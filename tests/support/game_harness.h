@@ -101,6 +101,9 @@ class GameHarness {
   // Pointer down / up on the touch surface at the canvas centre.
   void Press();
   void Lift();
+  // The same with another finger: its pointer id and canvas position.
+  void Press(int pointerId, platform::Vec2 at) { Pointer(true, at, pointerId); }
+  void Lift(int pointerId, platform::Vec2 at) { Pointer(false, at, pointerId); }
   // Press and release at the centre of a UI element, one frame each.
   void Tap(const platform::UiElement& element);
   void Frames(int n) { world.RunFrames(n); }
@@ -124,7 +127,7 @@ class GameHarness {
   platform::Vec2 CanvasPoint(const platform::UiElement& element) const;
 
  private:
-  void Pointer(bool down, platform::Vec2 at);
+  void Pointer(bool down, platform::Vec2 at, int pointerId = 0);
 
   platform::RecordingHaptics* haptics_ = nullptr;
   platform::RecordingAnalytics* analytics_ = nullptr;

@@ -1,6 +1,7 @@
 #include "support/program_test.h"
 
 #include <fcntl.h>
+#include <stdlib.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +37,18 @@ void ProgramTest::SetUp() {
 }
 
 void ProgramTest::TearDown() { fs::remove_all(dir_); }
+
+void WindowProgramTest::SetUp() {
+  ProgramTest::SetUp();
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  setenv("ALSOFT_DRIVERS", "null", 1);
+}
+
+void WindowProgramTest::TearDown() {
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("ALSOFT_DRIVERS");
+  ProgramTest::TearDown();
+}
 
 fs::path ProgramTest::File(const std::string& name, const std::string& text) const {
   const fs::path path = dir_ / name;

@@ -34,4 +34,12 @@ class ProgramTest : public ::testing::Test {
   std::filesystem::path dir_;
 };
 
+// The same for runs in a window: Mesa's off-screen video driver gives a real
+// GL context without an X server, and sound goes to OpenAL's null device.
+class WindowProgramTest : public ProgramTest {
+ protected:
+  void SetUp() override;
+  void TearDown() override;
+};
+
 }  // namespace testing_support
