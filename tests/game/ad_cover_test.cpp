@@ -45,9 +45,10 @@ void RunIntoDeath(GameHarness& h) {
 platform::Quat FirstPatternRotation(GameHarness& h) { return h.Gm().wallList.at(0)->Rotation(); }
 
 // After a death from stage 5 on, the reset's interstitial covers the game's
-// new start screen: the fever offer's countdown waits for the player.
+// new start screen: the fever offer's countdown waits for the player. Stage 6,
+// because a finger held from the start dies on its course (stage 5's clears).
 TEST(AdCover, FeverOfferAndCourseStandStillUnderAnInterstitial) {
-  GameHarness h(AtStage(5));
+  GameHarness h(AtStage(6));
   GameManager& gm = h.Gm();
   h.Ads().closesItself = false;
   h.Seconds(31);  // past the pacing's 30 s interval
