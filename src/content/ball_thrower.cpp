@@ -27,31 +27,52 @@ Vec3 LaunchVelocity(const Vec3& from, const Vec3& through, const Vec3& landing, 
 
 void BallThrower::OnCreate() {
   animator->OnThrowRelease([this] { Throw(); });
-  Park();
+  // A tap is a throw only while a ball is left for it.
+  animator->SetThrowGate(
+      [this] { return animator->ThrowsOwed() < static_cast<int>(balls.size()) - BallsInFlight(); });
+  for (const Ball& ball : balls) Park(ball);
 }
 
-void BallThrower::Throw() {
-  const Vec3 from = hand->Position();
-  const Aim& aim = aims.at(static_cast<size_t>(throws_) % aims.size());
-  ++throws_;
-  ball->SetActive(false);
-  ball->SetPosition(from);
-  ball->SetActive(true);
-  ballBody->SetAngularVelocity(Vec3(0, 0, 0));
-  ballBody->SetVelocity(LaunchVelocity(from, aim.through, aim.landing));
+int BallThrower::BallsInFlight() const {
+  int n = 0;
+  for (const Ball& ball : balls) n += ball.object->ActiveSelf() ? 1 : 0;
+  return n;
 }
 
-void BallThrower::Park() {
-  ball->SetActive(false);
-  ball->SetPosition(hand->Position());
+bool BallThrower::Throw() {
+  for (const Ball& ball : balls) {
+    if (ball.object->ActiveSelf()) continue;
+    const Vec3 from = hand->Position();
+    const Aim& aim = aims.at(static_cast<size_t>(throws_) % aims.size());
+    ++throws_;
+    ball.object->SetPosition(from);
+    ball.object->SetActive(true);
+    ball.body->SetAngularVelocity(Vec3(0, 0, 0));
+    ball.body->SetVelocity(LaunchVelocity(from, aim.through, aim.landing));
+    return true;
+  }
+  return false;
 }
+
+void BallThrower::Park(const Ball& ball) {
+  ball.object->SetActive(false);
+  ball.object->SetPosition(hand->Position());
+}
+
+bool BallThrower::InEndingWalk() const { return animator->GetBool("isWalk"); }
 
 void BallThrower::OnFrame() {
-  if (!ball->ActiveSelf()) ball->SetPosition(hand->Position());
+  for (const Ball& ball : balls) {
+    if (!ball.object->ActiveSelf()) ball.object->SetPosition(hand->Position());
+  }
 }
 
 void BallThrower::OnPhysicsStep() {
-  if (ball->ActiveSelf() && ball->Position().y < parkBelowY) Park();
+  // Before the step's simulation and contacts: a ball parked here meets nothing more.
+  const bool walking = InEndingWalk();
+  for (const Ball& ball : balls) {
+    if (ball.object->ActiveSelf() && (!walking || ball.object->Position().y < parkBelowY)) Park(ball);
+  }
 }
 
 }  // namespace content

@@ -1,11 +1,17 @@
 #pragma once
-// The ending's throw: when the character's throw animation lets go of the ball
-// (Animator::OnThrowRelease), the one ball of the scene leaves the hand on a
-// ballistic arc that crosses the score tower through one of its levels and
-// comes down into one of the multiplier slots behind it. From there physics
-// flies it; the ball is a trigger, so it passes through levels and slots and
-// each of them sees it once. Between throws the ball is hidden and kept at the
-// hand, so the ending camera (which follows the ball) frames the character.
+// The ending's throw: when the character's throw animation lets go of a ball
+// (Animator::OnThrowRelease), a ball of the scene's small set leaves the hand
+// on a ballistic arc that crosses the score tower through one of its levels
+// and comes down into one of the multiplier slots behind it. From there
+// physics flies it; a ball is a trigger, so it passes through levels and slots
+// and each of them sees it once.
+//
+// Every tap throws a ball of its own, as long as one is left: the thrower is
+// the animator's throw gate and refuses a tap when every ball is in flight or
+// promised to a throw already asked for. A ball in flight is never taken back
+// to the hand; it is parked (hidden at the hand) only once it has come down
+// below the ending's floor, or when the ending walk is over (the stage has
+// been reset), so no ball of one stage reaches the next one's tower.
 #include <vector>
 
 #include "platform/component.h"
@@ -36,26 +42,34 @@ class BallThrower : public platform::Component {
     platform::Vec3 through;
     platform::Vec3 landing;
   };
+  struct Ball {
+    platform::SceneObject* object = nullptr;
+    platform::Rigidbody* body = nullptr;
+  };
 
   platform::Animator* animator = nullptr;
   platform::SceneObject* hand = nullptr;
-  platform::SceneObject* ball = nullptr;
-  platform::Rigidbody* ballBody = nullptr;
+  // The balls; their number is the most that can be in flight at once.
+  std::vector<Ball> balls;
   std::vector<Aim> aims;
-  // A flying ball below this height (world y) is caught and parked at the hand.
-  float parkBelowY = -12.0f;
+  // A flying ball below this height (world y) has passed every level and
+  // slot: it is caught and parked at the hand.
+  float parkBelowY = -1.0f;
 
   void OnCreate() override;
   void OnFrame() override;
   void OnPhysicsStep() override;
 
-  // Launches the ball along the next aim; a ball still in flight starts again
-  // from the hand (it is hidden for an instant so its overlaps begin anew).
-  void Throw();
+  // Launches a parked ball along the next aim; false (and nothing thrown)
+  // when every ball is in flight.
+  bool Throw();
   int Throws() const { return throws_; }
+  int BallsInFlight() const;
 
  private:
-  void Park();
+  void Park(const Ball& ball);
+  // From the walk line until the stage reset rebinds the animator.
+  bool InEndingWalk() const;
   int throws_ = 0;
 };
 

@@ -40,7 +40,9 @@
 #include "content/character_figure.h"
 #include "content/effect_looks.h"
 #include "content/pattern_templates.h"
+#include "content/rising_text.h"
 #include "content/shark_swim.h"
+#include "content/world_label.h"
 #include "content/volume_link.h"
 #include "course/op.h"
 #include "game/game_manager.h"
@@ -108,6 +110,9 @@ constexpr float kSlotZ = 320;
 constexpr float kWaterY = -4.5f;
 constexpr float kCharacterRestScale = 0.3f;
 constexpr int kTowerLevels = 5;
+constexpr int kBalls = 3;
+// Where a slot's label floats: above the slot, clear of the cup.
+const Vec3 kSlotLabelLift(0, 1.6f, 0);
 
 template <class T>
 void Require(const World& world, const char* what) {
@@ -249,7 +254,6 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   const MaterialPtr characterLook = Look(looks, "Character", Color(0.98f, 0.98f, 1.0f));
   const MaterialPtr ballLook = Look(looks, "Ball", Color(1.0f, 1.0f, 1.0f));
   const MaterialPtr lineLook = Look(looks, "Line", Color(1.0f, 1.0f, 1.0f));
-  const MaterialPtr slotLook = Look(looks, "Slot", Color(0.2f, 0.2f, 0.3f));
 
   // Every root is made hidden and shown at the end in start-up order, so no
   // component is created before the references it reads are set.
@@ -408,6 +412,7 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
       }
     }
     scene.towerLevels.push_back(&lv);
+    player.towerLevels.push_back(&score);
   }
 
   // The slots lie side by side behind the tower, 2.4 apart, so an arc from
@@ -416,10 +421,14 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.Roulette = &roulette;
   const char* slotTags[4] = {"X10", "X7", "X3", "X2"};
   const float slotX[4] = {-3.6f, -1.2f, 1.2f, 3.6f};
+  // Each slot its own colour, none of the tower's yellows and reds.
+  const Color slotColours[4] = {Color(1.0f, 0.35f, 0.8f), Color(0.6f, 0.45f, 1.0f), Color(0.2f, 0.8f, 1.0f),
+                                Color(0.4f, 0.9f, 0.35f)};
   for (int i = 0; i < 4; ++i) {
     SceneObject& slot = TriggerVolume(world, slotTags[i], slotTags[i], &roulette, Vec3(slotX[i], 0.5f, 0),
                                       Vec3(2.2f, 1, 3), kEndingTargetLayer);
-    Shape(world, "Cup", &slot, MeshKind::Box, Vec3(0, -0.45f, 0), Vec3(2.2f, 0.1f, 3), slotLook);
+    Shape(world, "Cup", &slot, MeshKind::Box, Vec3(0, -0.45f, 0), Vec3(2.1f, 0.1f, 2.9f),
+          Look(looks, slotTags[i], slotColours[i]));
     scene.slots.push_back(&slot);
   }
   // The bonus ending of stage type 3 looks like the normal one; nothing reads
@@ -432,25 +441,28 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
       Effect(Make(world, "EndingCelebration", &ending, Vec3(0, 4, kEndLineZ + 2)), ConfettiLook(confetti, true));
   player.endingCelebration = &endingCelebration;
 
-  // The one ball: a trigger so it passes through levels and slots, dynamic so
-  // it flies under gravity once thrown.
-  SceneObject& ball = Hidden(Make(world, "Ball", &stage));
-  ball.SetTag("BALL");
-  Rigidbody& ballBody = ball.AddComponent<Rigidbody>();
-  ballBody.SetMass(0.5f);
-  Collider& ballShape = ball.AddComponent<Collider>();
-  ballShape.SetSphere(0.35f);
-  ballShape.SetTrigger(true);
-  ballShape.SetLayer(kBallLayer);
-  ball.AddComponent<Ball>();
-  Shape(world, "Mesh", &ball, MeshKind::Sphere, Vec3(0), Vec3(0.7f), ballLook);
-  scene.ball = &ball;
-
+  // The balls: triggers so they pass through levels and slots, dynamic so
+  // they fly under gravity once thrown. Three, so quick taps each get a ball
+  // of their own while the first ones are still in the air.
   BallThrower& thrower = character.AddComponent<BallThrower>();
+  for (int i = 0; i < kBalls; ++i) {
+    const std::string name = "Ball" + std::to_string(i);
+    SceneObject& ball = Hidden(Make(world, name.c_str(), &stage));
+    ball.SetTag("BALL");
+    Rigidbody& ballBody = ball.AddComponent<Rigidbody>();
+    ballBody.SetMass(0.5f);
+    Collider& ballShape = ball.AddComponent<Collider>();
+    ballShape.SetSphere(0.35f);
+    ballShape.SetTrigger(true);
+    ballShape.SetLayer(kBallLayer);
+    ball.AddComponent<Ball>();
+    Shape(world, "Mesh", &ball, MeshKind::Sphere, Vec3(0), Vec3(0.7f), ballLook);
+    scene.balls.push_back(&ball);
+    thrower.balls.push_back({&ball, &ballBody});
+  }
+
   thrower.animator = &animator;
   thrower.hand = &hand;
-  thrower.ball = &ball;
-  thrower.ballBody = &ballBody;
   // Throws go round the levels and slots in a fixed order (not from the
   // shared generator, so throwing draws nothing the course would notice).
   const int levelOrder[kTowerLevels] = {1, 3, 0, 4, 2};
@@ -481,7 +493,7 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
       // Above and behind the fall, looking down at the water where the sharks rise.
       {"SharkCam", &character, Vec3(0, 8, -9), &character, Vec3(0, -5, 0), 60},
       // Behind the ball, the tower beyond it.
-      {"EndingCam", &ball, Vec3(0, 2.5f, -7), &ball, Vec3(0), 55},
+      {"EndingCam", &character, Vec3(0, 2.5f, -7), &character, Vec3(0, 0, 6), 55},
       {"ThrowCam", &character, Vec3(2.5f, 2, -4), &character, Vec3(0, 0.5f, 0), 55},
       // Pulled back to show the bigger, faster character and the walls ahead.
       {"FeverCam", &character, Vec3(0, 8, -15), &character, Vec3(0, 0, 10), 65},
@@ -579,10 +591,25 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.progressBar = &progress;
   gm.scoreText = &UiText(world, "scoreText", &hud, Vec2(0, 700), "0", 120, Vec2(600, 140));
   gm.bestScoreText = &UiText(world, "bestScoreText", &hud, Vec2(0, 600), "BEST : 0", 50, Vec2(600, 70));
-  // Held for a shown ending result; nothing writes them yet.
-  gm.currentScoreText = &UiText(world, "currentScoreText", &hud, Vec2(0, 480), "", 60, Vec2(600, 80));
-  gm.targetScoreText = &UiText(world, "targetScoreText", &hud, Vec2(-200, 380), "", 60, Vec2(300, 80));
-  gm.rouletteScoreText = &UiText(world, "rouletteScoreText", &hud, Vec2(200, 380), "", 60, Vec2(300, 80));
+
+  // The ending's result, from the walk line to the stage close: the tower
+  // points and the multiplier side by side, their product below, and a label
+  // over each slot. Unscaled at the canvas origin, so the labels' local
+  // positions are the canvas points where their slots appear.
+  SceneObject& result = Hidden(Ui(world, "EndingResult", &canvasObject, Vec2(0, 0)));
+  gm.targetScoreText = &UiText(world, "targetScoreText", &result, Vec2(-160, 290), "", 90, Vec2(420, 110));
+  gm.rouletteScoreText = &UiText(world, "rouletteScoreText", &result, Vec2(170, 290), "", 90, Vec2(300, 110));
+  gm.currentScoreText = &UiText(world, "currentScoreText", &result, Vec2(0, 170), "", 110, Vec2(900, 130));
+  for (size_t i = 0; i < scene.slots.size(); ++i) {
+    const std::string label = "x" + scene.slots[i]->Tag().substr(1);
+    Text& text = UiText(world, (label + "Label").c_str(), &result, Vec2(0, 0), label.c_str(), 80, Vec2(220, 100));
+    WorldLabel& place = text.Object().AddComponent<WorldLabel>();
+    place.anchor = scene.slots[i];
+    place.offset = kSlotLabelLift;
+    place.brain = &brain;
+    place.canvas = scene.canvas;
+  }
+  player.endingResult = &result;
 
   // Fever gauge under the score; shown by the run control once it builds up.
   Image& gaugeFrame = UiImage(world, "feverGaze", &hud, Vec2(0, 520), Vec2(620, 70), "gauge_frame");
@@ -655,9 +682,10 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
 
   gm.changeBallPanel = &Hidden(UiImage(world, "changeBallPanel", &canvasObject, Vec2(0, 0), Vec2(900, 900),
                                        "change_ball_panel").Object());
-  // The tower's floating points; the level that is hit shows it.
+  // The tower's floating points; the level that is hit shows it, and it
+  // rises, fades and hides itself.
   Text& effect = UiText(world, "TargetScoreEffectText", &canvasObject, Vec2(0, 400), "", 110, Vec2(500, 140));
-  Hidden(effect.Object());
+  Hidden(effect.Object()).AddComponent<RisingText>();
   gm.TargetScoreEffectText = &effect;
 
   // The death overlay: black at 100/255 over every window shape (the fit rule

@@ -209,7 +209,7 @@ TEST(GameScene, EveryReferenceIsSetAndTheFirstCourseStands) {
   ASSERT_NE(cc.ctr, nullptr);
   ASSERT_NE(cc.Cam, nullptr);
   EXPECT_EQ(cc.Cam->LiveCamera(), cc.CinemaCamList[6]);
-  EXPECT_EQ(cc.CinemaCamList[1]->FollowTarget(), f.scene.ball);
+  EXPECT_EQ(cc.CinemaCamList[1]->FollowTarget(), f.scene.character);
   EXPECT_EQ(cc.CinemaCamList[5]->FollowTarget(), f.scene.character);
 }
 
@@ -298,8 +298,11 @@ TEST(BallThrow, EachReleaseSmashesTheAimedLevelAndDropsIntoTheAimedSlot) {
   f.world.RunFrames(2);
   // Between the two lines, as during the ending walk.
   f.scene.character->SetPosition(Vec3(0, 0.45f, 302));
+  // In the walk, as throws are, but standing still where the throws start.
+  gm.playerControl->PlayerAni->SetBool("isWalk", true);
+  gm.playerControl->Speed = 0;
   f.world.RunFrames(2);
-  ASSERT_FALSE(f.scene.ball->ActiveSelf());
+  ASSERT_EQ(thrower.BallsInFlight(), 0);
 
   const int points[5] = {200, 400, 100, 500, 300};  // the aims' level order
   const int multipliers[4] = {10, 7, 3, 2};
@@ -315,7 +318,7 @@ TEST(BallThrow, EachReleaseSmashesTheAimedLevelAndDropsIntoTheAimedSlot) {
     EXPECT_EQ(thrower.Throws(), i + 1);
     EXPECT_EQ(gm.targetScore, points[i]) << "throw " << i;
     EXPECT_EQ(gm.rouletteScore, multipliers[i % 4]) << "throw " << i;
-    EXPECT_FALSE(f.scene.ball->ActiveSelf()) << "parked after landing";
+    EXPECT_EQ(thrower.BallsInFlight(), 0) << "parked after landing";
   }
 }
 
