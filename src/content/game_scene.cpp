@@ -15,13 +15,15 @@
 //                  first pattern's z (set by the course layout)
 //   z  301         "WALK" line: the character slows to a walk; taps throw
 //   z  303         "END" line (endLine), the progress goal: stop and dance
+//   z  309.2       the four multiplier slots, side by side at the tower's
+//                  foot in front of it (x10 on the left .. x2 on the right)
 //   z  312         score tower, five levels SCORE100 (bottom) .. SCORE500,
-//                  each 2 high, on the ending floor (z 300 .. 330)
-//   z  320         the four multiplier slots, side by side at the tower's foot
-//                  behind it, so a ball that crossed the tower drops into one
+//                  each 1.4 high and 6 wide, on the ending floor (z 300 .. 330)
 //   y -4.5         the water under the whole track, where the sharks swim
-// The tower stands beyond the end line so the walking character never touches
-// it; a ball thrown anywhere between the two lines reaches it.
+// A ball smashes a level and bounces back off the tower into the slot below,
+// so the character, the slots and the tower stand one behind the other in a
+// short space that the ending camera shows whole, none hiding another. The
+// tower stands beyond the end line so the walking character never touches it.
 //
 // Sprites the renderer draws (assets/images/<name>.png):
 //   progress_back, progress_fill, gauge_frame, gauge_fill, gauge_fill_fever,
@@ -106,13 +108,18 @@ using MaterialPtr = std::shared_ptr<const Material>;
 constexpr float kWalkLineZ = 301;
 constexpr float kEndLineZ = 303;
 constexpr float kTowerZ = 312;
-constexpr float kSlotZ = 320;
+constexpr float kLevelHeight = 1.4f;
+constexpr float kLevelDepth = 1.5f;
+// The tower stands on a plinth so that a ball on its way to the lowest level
+// passes over the slots' volumes instead of through them.
+constexpr float kPlinthHeight = 0.6f;
+constexpr float kSlotZ = 309.2f;
 constexpr float kWaterY = -4.5f;
 constexpr float kCharacterRestScale = 0.3f;
 constexpr int kTowerLevels = 5;
 constexpr int kBalls = 3;
 // Where a slot's label floats: above the slot, clear of the cup.
-const Vec3 kSlotLabelLift(0, 1.6f, 0);
+const Vec3 kSlotLabelLift(0, 0.9f, -1.3f);
 
 template <class T>
 void Require(const World& world, const char* what) {
@@ -386,12 +393,18 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   const char* levelTags[kTowerLevels] = {"SCORE100", "SCORE200", "SCORE300", "SCORE400", "SCORE500"};
   const Color levelColours[kTowerLevels] = {Color(1, 1, 0), Color(1, 180 / 255.0f, 0), Color(1, 150 / 255.0f, 0),
                                             Color(1, 100 / 255.0f, 0), Color(1, 50 / 255.0f, 0)};
-  SceneObject& tower = Make(world, "ScoreTower", &ending, Vec3(0, 0, kTowerZ));
+  SceneObject& tower = Make(world, "ScoreTower", &ending, Vec3(0, kPlinthHeight, kTowerZ));
+  SceneObject& plinth = Shape(world, "Plinth", &ending, MeshKind::Box, Vec3(0, kPlinthHeight / 2, kTowerZ),
+                              Vec3(6.4f, kPlinthHeight, kLevelDepth + 0.4f), floorLook);
+  Collider& plinthShape = plinth.AddComponent<Collider>();
+  plinthShape.SetBox(Vec3(1));
+  plinthShape.SetLayer(kEndingSolidLayer);
   for (int level = 0; level < kTowerLevels; ++level) {
-    SceneObject& lv = Make(world, levelTags[level], &tower, Vec3(0, 1.0f + 2.0f * static_cast<float>(level), 0));
+    const float y = kLevelHeight * (0.5f + static_cast<float>(level));
+    SceneObject& lv = Make(world, levelTags[level], &tower, Vec3(0, y, 0));
     lv.SetTag(levelTags[level]);
     Collider& volume = lv.AddComponent<Collider>();
-    volume.SetBox(Vec3(6, 2, 2));
+    volume.SetBox(Vec3(6, kLevelHeight, kLevelDepth));
     volume.SetTrigger(true);
     volume.SetLayer(kEndingTargetLayer);
     Score& score = lv.AddComponent<Score>();
@@ -399,9 +412,10 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
     for (int row = 0; row < 2; ++row) {
       for (int col = 0; col < 3; ++col) {
         const std::string name = "Piece" + std::to_string(row * 3 + col);
-        SceneObject& piece = Shape(world, name.c_str(), &lv, MeshKind::Box,
-                                   Vec3(-2.0f + 2.0f * static_cast<float>(col), -0.5f + static_cast<float>(row), 0),
-                                   Vec3(1.95f, 0.95f, 1.95f), pieceLook);
+        const Vec3 at(-2.0f + 2.0f * static_cast<float>(col), kLevelHeight * (-0.25f + 0.5f * static_cast<float>(row)),
+                      0);
+        SceneObject& piece = Shape(world, name.c_str(), &lv, MeshKind::Box, at,
+                                   Vec3(1.95f, kLevelHeight * 0.48f, kLevelDepth * 0.97f), pieceLook);
         Rigidbody& body = piece.AddComponent<Rigidbody>();
         body.SetKinematic(true);
         Collider& pieceShape = piece.AddComponent<Collider>();
@@ -415,19 +429,19 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
     player.towerLevels.push_back(&score);
   }
 
-  // The slots lie side by side behind the tower, 2.4 apart, so an arc from
-  // the character's hand crosses the 6-wide tower on its way to any of them.
+  // The slots side by side at the tower's foot, across its face, deep enough
+  // to catch a ball bouncing back from any level.
   SceneObject& roulette = Make(world, "Roulette", &ending, Vec3(0, 0, kSlotZ));
   gm.Roulette = &roulette;
   const char* slotTags[4] = {"X10", "X7", "X3", "X2"};
-  const float slotX[4] = {-3.6f, -1.2f, 1.2f, 3.6f};
+  const float slotX[4] = {-2.25f, -0.75f, 0.75f, 2.25f};
   // Each slot its own colour, none of the tower's yellows and reds.
   const Color slotColours[4] = {Color(1.0f, 0.35f, 0.8f), Color(0.6f, 0.45f, 1.0f), Color(0.2f, 0.8f, 1.0f),
                                 Color(0.4f, 0.9f, 0.35f)};
   for (int i = 0; i < 4; ++i) {
-    SceneObject& slot = TriggerVolume(world, slotTags[i], slotTags[i], &roulette, Vec3(slotX[i], 0.5f, 0),
-                                      Vec3(2.2f, 1, 3), kEndingTargetLayer);
-    Shape(world, "Cup", &slot, MeshKind::Box, Vec3(0, -0.45f, 0), Vec3(2.1f, 0.1f, 2.9f),
+    SceneObject& slot = TriggerVolume(world, slotTags[i], slotTags[i], &roulette, Vec3(slotX[i], 0.4f, 0),
+                                      Vec3(1.45f, 0.8f, 3.2f), kEndingTargetLayer);
+    Shape(world, "Cup", &slot, MeshKind::Box, Vec3(0, -0.36f, 0), Vec3(1.35f, 0.08f, 3.1f),
           Look(looks, slotTags[i], slotColours[i]));
     scene.slots.push_back(&slot);
   }
@@ -465,14 +479,13 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   thrower.hand = &hand;
   // Throws go round the levels and slots in a fixed order (not from the
   // shared generator, so throwing draws nothing the course would notice).
+  // Each turns just inside the level's face: the level has seen the ball at
+  // the end of the step before the turn.
   const int levelOrder[kTowerLevels] = {1, 3, 0, 4, 2};
+  const float turnZ = kTowerZ - kLevelDepth / 2 + 0.15f;
   for (int i = 0; i < kTowerLevels * 4; ++i) {
-    const int level = levelOrder[i % kTowerLevels];
-    const float x = slotX[i % 4];
-    const Vec3 landing(x, 0.5f, kSlotZ);
-    // Where the straight path to the slot crosses the tower, at the level's height.
-    const float share = (kTowerZ - kEndLineZ) / (kSlotZ - kEndLineZ);
-    thrower.aims.push_back({Vec3(x * share, 1.0f + 2.0f * static_cast<float>(level), kTowerZ), landing});
+    const float y = kPlinthHeight + kLevelHeight * (0.5f + static_cast<float>(levelOrder[i % kTowerLevels]));
+    thrower.aims.push_back({Vec3(slotX[i % 4], y, turnZ)});
   }
   scene.ballThrower = &thrower;
 
@@ -481,6 +494,12 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   // -------------------------------------------------------------------------
   // Slots: 0 sharks, 1 ending (the ball), 2 throw, 3 fever, 4 walk, 5 run, 6 stand.
   SceneObject& rig = Make(world, "VirtualCameras", &stage);
+  // Offsets from the character: where the camera stands and what it looks at.
+  const Vec3 kRunFollow(0, 4, -7), kRunLook(0, 0, 6);
+  const Vec3 kEndingFollow(0.8f, 3.6f, -5.2f), kEndingLook(0, 1.2f, 6.5f);
+  // Half way between the run camera's and the fever camera's offsets.
+  const Vec3 kCourseFollow(0, 6, -11), kCourseLook(0, 0, 8);
+  constexpr float kEndingBlendShare = 0.7f;
   struct Framing {
     const char* name;
     SceneObject* follow;
@@ -492,15 +511,21 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   const Framing framings[7] = {
       // Above and behind the fall, looking down at the water where the sharks rise.
       {"SharkCam", &character, Vec3(0, 8, -9), &character, Vec3(0, -5, 0), 60},
-      // Behind the ball, the tower beyond it.
-      {"EndingCam", &character, Vec3(0, 2.5f, -7), &character, Vec3(0, 0, 6), 55},
+      // The dance. The stage closes 2.7 s into the end line's 5 s blend,
+      // a little over half way from the view the course ended in (run or
+      // fever, both from behind and above), so this camera stands past the
+      // walk camera's view, as seen from between those two, by that much:
+      // the blend comes to the walk camera's view as the dance ends.
+      {"EndingCam", &character, kCourseFollow + (kEndingFollow - kCourseFollow) / kEndingBlendShare, &character,
+       kCourseLook + (kEndingLook - kCourseLook) / kEndingBlendShare, 62},
       {"ThrowCam", &character, Vec3(2.5f, 2, -4), &character, Vec3(0, 0.5f, 0), 55},
       // Pulled back to show the bigger, faster character and the walls ahead.
       {"FeverCam", &character, Vec3(0, 8, -15), &character, Vec3(0, 0, 10), 65},
-      // Beside and behind the walk, framing the tower.
-      {"WalkCam", &character, Vec3(4, 4, -7), &tower, Vec3(0, 5, 0), 60},
+      // Over the character's right shoulder, close enough that the figure
+      // reads, the slots and the whole tower beyond it.
+      {"WalkCam", &character, kEndingFollow, &character, kEndingLook, 62},
       // Behind and above, looking a little ahead along the track.
-      {"RunCam", &character, Vec3(0, 4, -7), &character, Vec3(0, 0, 6), 60},
+      {"RunCam", &character, kRunFollow, &character, kRunLook, 60},
       // The run view a little wider and higher.
       {"StandCam", &character, Vec3(0, 5, -9), &character, Vec3(0, 0, 6), 62},
   };
@@ -597,9 +622,9 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   // over each slot. Unscaled at the canvas origin, so the labels' local
   // positions are the canvas points where their slots appear.
   SceneObject& result = Hidden(Ui(world, "EndingResult", &canvasObject, Vec2(0, 0)));
-  gm.targetScoreText = &UiText(world, "targetScoreText", &result, Vec2(-160, 290), "", 90, Vec2(420, 110));
-  gm.rouletteScoreText = &UiText(world, "rouletteScoreText", &result, Vec2(170, 290), "", 90, Vec2(300, 110));
-  gm.currentScoreText = &UiText(world, "currentScoreText", &result, Vec2(0, 170), "", 110, Vec2(900, 130));
+  gm.targetScoreText = &UiText(world, "targetScoreText", &result, Vec2(-160, 220), "", 90, Vec2(420, 110));
+  gm.rouletteScoreText = &UiText(world, "rouletteScoreText", &result, Vec2(170, 220), "", 90, Vec2(300, 110));
+  gm.currentScoreText = &UiText(world, "currentScoreText", &result, Vec2(0, 100), "", 110, Vec2(900, 130));
   for (size_t i = 0; i < scene.slots.size(); ++i) {
     const std::string label = "x" + scene.slots[i]->Tag().substr(1);
     Text& text = UiText(world, (label + "Label").c_str(), &result, Vec2(0, 0), label.c_str(), 80, Vec2(220, 100));

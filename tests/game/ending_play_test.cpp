@@ -142,7 +142,7 @@ TEST_F(EndingPlayTest, NoBallOfAnEndedStageActsOnTheNext) {
 TEST_F(EndingPlayTest, APutAwayLevelTakesNoHitAndTheNextEndingHasTheWholeTower) {
   content::BallThrower& thrower = *h.Scene().ballThrower;
   const content::BallThrower::Aim level1 = thrower.aims.at(0);
-  ASSERT_FLOAT_EQ(level1.through.y, 3);
+  ASSERT_NEAR(level1.through.y, h.Scene().towerLevels[1]->Position().y, 1e-4f);
   thrower.aims = {level1};
   PlayToTheWalk();
 
@@ -156,7 +156,7 @@ TEST_F(EndingPlayTest, APutAwayLevelTakesNoHitAndTheNextEndingHasTheWholeTower) 
   const auto crossing = [&] {
     for (SceneObject* b : balls) {
       const platform::Vec3 d = b->Position() - levelCentre;
-      if (b->ActiveSelf() && std::abs(d.x) < 3 && std::abs(d.y) < 1 && std::abs(d.z) < 0.5f) return true;
+      if (b->ActiveSelf() && std::abs(d.x) < 3 && std::abs(d.y) < 0.7f && std::abs(d.z) < 0.75f) return true;
     }
     return false;
   };
