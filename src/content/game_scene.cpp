@@ -116,6 +116,9 @@ constexpr float kPlinthHeight = 0.6f;
 constexpr float kSlotZ = 309.2f;
 constexpr float kWaterY = -4.5f;
 constexpr float kCharacterRestScale = 0.3f;
+// A death throws the figure off the track's left side: it meets the water
+// this far to the left, where the splash bursts and the sharks circle.
+constexpr float kFallSide = -4.8f;
 constexpr int kTowerLevels = 5;
 constexpr int kBalls = 3;
 // Where a slot's label floats: above the slot, clear of the cup.
@@ -330,6 +333,8 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   // collider and the hand above stay what the game plays with.
   CharacterFigure& figure = character.AddComponent<CharacterFigure>();
   figure.look.shirt = characterLook->color;
+  figure.deathFallSide = kFallSide;
+  figure.waterY = kWaterY;
   figure.handTarget = hand.LocalPosition();
   scene.character = &character;
   scene.player = &player;
@@ -343,12 +348,17 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.feverWindParticle = &Effect(Make(world, "FeverWind", &character, Vec3(0, 0, 4)), FeverWindLook());
 
   Shape(world, "Water", &stage, MeshKind::Plane, Vec3(0, kWaterY, 160), Vec3(200, 1, 420), waterLook);
-  // The death sequence places the sharks under the character.
+  // The death sequence places the sharks' parent under the track, 2 behind
+  // the falling character; they circle off the track's left side, round the
+  // point where the figure drops into the water (kFallPoint), in the open
+  // sea where neither the track nor the start floor hides them.
   SceneObject& sharks = Hidden(Make(world, "SharkParents", &stage, Vec3(0, -5, 200)));
-  Shark(world, "Shark0", &sharks, Vec3(-2.5f, 0, 1), sharkLook);
-  Shark(world, "Shark1", &sharks, Vec3(2.5f, 0, -1), sharkLook);
-  Shark(world, "Shark2", &sharks, Vec3(0, -0.5f, -3), sharkLook);
-  sharks.AddComponent<SharkSwim>();
+  SceneObject& pod = Make(world, "SharkPod", &sharks, Vec3(kFallSide, 0.3f, 1.1f));
+  // Circling tight enough (1.7) to stay clear of the start floor's side.
+  Shark(world, "Shark0", &pod, Vec3(-1.6f, 0, 0.6f), sharkLook);
+  Shark(world, "Shark1", &pod, Vec3(1.5f, 0, -0.8f), sharkLook);
+  Shark(world, "Shark2", &pod, Vec3(0.2f, -0.3f, -1.7f), sharkLook);
+  pod.AddComponent<SharkSwim>().turnRate = 1.6f;
   gm.SharkParents = &sharks;
   gm.WaterParticle = &Effect(Make(world, "Splash", &stage), SplashLook());
   std::vector<Color> confetti;
@@ -509,8 +519,14 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
     float fieldOfView;
   };
   const Framing framings[7] = {
-      // Above and behind the fall, looking down at the water where the sharks rise.
-      {"SharkCam", &character, Vec3(0, 8, -9), &character, Vec3(0, -5, 0), 60},
+      // The fall seen from behind and above, a little left of the track so it
+      // does not stand between: the figure thrown back towards the camera
+      // into the sea, the splash and the sharks round it. Looking the run's
+      // way, so the 1 s blend from the run view turns little. Both targets
+      // are the splash object, which the death places once, so the view holds
+      // still while the character flies.
+      {"SharkCam", gm.WaterParticle, kSplashOffset + Vec3(2, 9.5f, -7), gm.WaterParticle,
+       kSplashOffset + Vec3(-0.3f, 0, 1.5f), 70},
       // The dance. The stage closes 2.7 s into the end line's 5 s blend,
       // a little over half way from the view the course ended in (run or
       // fever, both from behind and above), so this camera stands past the
