@@ -121,7 +121,7 @@ constexpr float kCharacterRestScale = 0.3f;
 constexpr float kFallSide = -4.8f;
 constexpr int kTowerLevels = 5;
 constexpr int kBalls = 3;
-// Where a slot's label floats: above the slot, clear of the cup.
+// Where a slot's label floats: over the slot's near end, in front of the tower.
 const Vec3 kSlotLabelLift(0, 0.9f, -1.3f);
 
 template <class T>
@@ -350,7 +350,7 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   Shape(world, "Water", &stage, MeshKind::Plane, Vec3(0, kWaterY, 160), Vec3(200, 1, 420), waterLook);
   // The death sequence places the sharks' parent under the track, 2 behind
   // the falling character; they circle off the track's left side, round the
-  // point where the figure drops into the water (kFallPoint), in the open
+  // point where the figure drops into the water (kFallSide), in the open
   // sea where neither the track nor the start floor hides them.
   SceneObject& sharks = Hidden(Make(world, "SharkParents", &stage, Vec3(0, -5, 200)));
   SceneObject& pod = Make(world, "SharkPod", &sharks, Vec3(kFallSide, 0.3f, 1.1f));
