@@ -1,5 +1,6 @@
 #include "content/ball_thrower.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/animator.h"
@@ -10,48 +11,73 @@ namespace content {
 
 using platform::Vec3;
 
-Vec3 LaunchVelocity(const Vec3& from, const Vec3& through, const Vec3& landing, float g) {
-  // Along the flight, z advances linearly; s is the share of the flight at
-  // which the arc crosses `through`. The arc's height over the straight line
-  // from `from` to `landing` at share s is g T^2 s (1 - s) / 2, which fixes T.
-  const float run = landing.z - from.z;
-  float flight = 1.0f;
-  if (std::fabs(run) > 1e-3f) {
-    const float s = (through.z - from.z) / run;
-    const float rise = through.y - (from.y + s * (landing.y - from.y));
-    if (s > 0 && s < 1 && rise > 0) flight = std::sqrt(2.0f * rise / (g * s * (1 - s)));
-  }
-  const Vec3 d = landing - from;
+Vec3 LaunchVelocity(const Vec3& from, const Vec3& to, float g, float minSeconds) {
+  const Vec3 d = to - from;
+  // Rising by d.y to the top of the arc takes sqrt(2 d.y / g).
+  const float flight = std::max(minSeconds, std::sqrt(2.0f * std::max(d.y, 0.0f) / g));
   return Vec3(d.x / flight, d.y / flight + 0.5f * g * flight, d.z / flight);
 }
 
 void BallThrower::OnCreate() {
   animator->OnThrowRelease([this] { Throw(); });
-  Park();
+  // A tap is a throw only while a ball is left for it.
+  animator->SetThrowGate(
+      [this] { return animator->ThrowsOwed() < static_cast<int>(balls.size()) - BallsInFlight(); });
+  for (Ball& ball : balls) Park(ball);
 }
 
-void BallThrower::Throw() {
-  const Vec3 from = hand->Position();
-  const Aim& aim = aims.at(static_cast<size_t>(throws_) % aims.size());
-  ++throws_;
-  ball->SetActive(false);
-  ball->SetPosition(from);
-  ball->SetActive(true);
-  ballBody->SetAngularVelocity(Vec3(0, 0, 0));
-  ballBody->SetVelocity(LaunchVelocity(from, aim.through, aim.landing));
+int BallThrower::BallsInFlight() const {
+  int n = 0;
+  for (const Ball& ball : balls) n += ball.object->ActiveSelf() ? 1 : 0;
+  return n;
 }
 
-void BallThrower::Park() {
-  ball->SetActive(false);
-  ball->SetPosition(hand->Position());
+bool BallThrower::Throw() {
+  for (Ball& ball : balls) {
+    if (ball.object->ActiveSelf()) continue;
+    const Vec3 from = hand->Position();
+    const Aim& aim = aims.at(static_cast<size_t>(throws_) % aims.size());
+    ++throws_;
+    ball.turnZ = aim.through.z;
+    ball.turned = false;
+    ball.object->SetPosition(from);
+    ball.object->SetActive(true);
+    ball.body->SetAngularVelocity(Vec3(0, 0, 0));
+    ball.body->SetVelocity(LaunchVelocity(from, aim.through));
+    return true;
+  }
+  return false;
 }
+
+void BallThrower::Park(Ball& ball) {
+  ball.object->SetActive(false);
+  ball.object->SetPosition(hand->Position());
+}
+
+bool BallThrower::InEndingWalk() const { return animator->GetBool("isWalk"); }
 
 void BallThrower::OnFrame() {
-  if (!ball->ActiveSelf()) ball->SetPosition(hand->Position());
+  for (const Ball& ball : balls) {
+    if (!ball.object->ActiveSelf()) ball.object->SetPosition(hand->Position());
+  }
 }
 
 void BallThrower::OnPhysicsStep() {
-  if (ball->ActiveSelf() && ball->Position().y < parkBelowY) Park();
+  // Before the step's simulation and contacts: a ball parked here meets
+  // nothing more, and a ball that turns here has already been inside the
+  // level's volume at the end of the step before, so the level saw it.
+  const bool walking = InEndingWalk();
+  for (Ball& ball : balls) {
+    if (!ball.object->ActiveSelf()) continue;
+    const Vec3 p = ball.object->Position();
+    if (!walking || p.y < parkBelowY) {
+      Park(ball);
+    } else if (!ball.turned && p.z >= ball.turnZ) {
+      ball.turned = true;
+      const Vec3 v = ball.body->Velocity();
+      ball.body->SetVelocity(Vec3(0, std::min(v.y, 0.0f), -bounceBack));
+    }
+  }
 }
 
 }  // namespace content

@@ -1,11 +1,18 @@
 #pragma once
-// The ending's throw: when the character's throw animation lets go of the ball
-// (Animator::OnThrowRelease), the one ball of the scene leaves the hand on a
-// ballistic arc that crosses the score tower through one of its levels and
-// comes down into one of the multiplier slots behind it. From there physics
-// flies it; the ball is a trigger, so it passes through levels and slots and
-// each of them sees it once. Between throws the ball is hidden and kept at the
-// hand, so the ending camera (which follows the ball) frames the character.
+// The ending's throw: when the character's throw animation lets go of a ball
+// (Animator::OnThrowRelease), a ball of the scene's small set leaves the hand
+// on a ballistic arc to a point of the score tower's face. There it smashes
+// into the level (each level is a trigger volume, so the contact comes from
+// the overlap) and bounces back off the tower: it drops, straight down in x,
+// into the multiplier slot that stands at the tower's foot below that point.
+// A ball is a trigger, so each level and slot sees it once.
+//
+// Every tap throws a ball of its own, as long as one is left: the thrower is
+// the animator's throw gate and refuses a tap when every ball is in flight or
+// promised to a throw already asked for. A ball in flight is never taken back
+// to the hand; it is parked (hidden at the hand) only once it has come down
+// below the ending's floor, or when the ending walk is over (the stage has
+// been reset), so no ball of one stage reaches the next one's tower.
 #include <vector>
 
 #include "platform/component.h"
@@ -19,43 +26,54 @@ class SceneObject;
 
 namespace content {
 
-// Launch velocity (m/s) from `from` that passes through `through` and lands at
-// `landing` under gravity `g` (m/s^2, downward, typically 9.81), with `through`
-// lying between the two along z. The flight time follows from requiring the
-// arc to rise above the straight line by the needed amount at the crossing;
-// when `through` lies on or below that line the ball flies a 1 s arc straight
-// to `landing` instead.
-platform::Vec3 LaunchVelocity(const platform::Vec3& from, const platform::Vec3& through,
-                              const platform::Vec3& landing, float g = 9.81f);
+// Launch velocity (m/s) from `from` that reaches `to` under gravity `g`
+// (m/s^2, downward, typically 9.81) at the top of its arc when `to` is higher,
+// so the ball meets the tower on a flat path; the flight lasts at least
+// `minSeconds` (a level at hand height is reached on a short hop).
+platform::Vec3 LaunchVelocity(const platform::Vec3& from, const platform::Vec3& to, float g = 9.81f,
+                              float minSeconds = 0.55f);
 
 class BallThrower : public platform::Component {
  public:
-  // One aim per throw, used in turn: the point of the tower the arc crosses
-  // and where it comes down (world units).
+  // One aim per throw, used in turn: the point inside the tower's face where
+  // the ball turns back (world units); its x is the x of the slot it drops into.
   struct Aim {
     platform::Vec3 through;
-    platform::Vec3 landing;
+  };
+  struct Ball {
+    platform::SceneObject* object = nullptr;
+    platform::Rigidbody* body = nullptr;
+    // Set at the throw: where this ball turns back, and whether it has.
+    float turnZ = 0;
+    bool turned = false;
   };
 
   platform::Animator* animator = nullptr;
   platform::SceneObject* hand = nullptr;
-  platform::SceneObject* ball = nullptr;
-  platform::Rigidbody* ballBody = nullptr;
+  // The balls; their number is the most that can be in flight at once.
+  std::vector<Ball> balls;
   std::vector<Aim> aims;
-  // A flying ball below this height (world y) is caught and parked at the hand.
-  float parkBelowY = -12.0f;
+  // A flying ball below this height (world y) has passed every level and
+  // slot: it is caught and parked at the hand.
+  float parkBelowY = -1.0f;
+  // Speed (m/s) at which a ball bounces back off the tower: quick enough to
+  // leave the level's volume before it falls into the level below.
+  float bounceBack = 3.0f;
 
   void OnCreate() override;
   void OnFrame() override;
   void OnPhysicsStep() override;
 
-  // Launches the ball along the next aim; a ball still in flight starts again
-  // from the hand (it is hidden for an instant so its overlaps begin anew).
-  void Throw();
+  // Launches a parked ball along the next aim; false (and nothing thrown)
+  // when every ball is in flight.
+  bool Throw();
   int Throws() const { return throws_; }
+  int BallsInFlight() const;
 
  private:
-  void Park();
+  void Park(Ball& ball);
+  // From the walk line until the stage reset rebinds the animator.
+  bool InEndingWalk() const;
   int throws_ = 0;
 };
 

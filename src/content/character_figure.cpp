@@ -636,7 +636,14 @@ FigurePose CharacterFigure::CurrentPose() const {
 void CharacterFigure::AddTo(platform::RenderList& list) const {
   if (!IsActiveAndEnabled()) return;
   const FigurePose pose = CurrentPose();
-  const Mat4& toWorld = Object().LocalToWorld();
+  Mat4 toWorld = Object().LocalToWorld();
+  const platform::Animator* animator = Object().GetComponent<platform::Animator>();
+  if (animator && animator->Pose() == AnimatorPose::kDeath) {
+    // Sideways at an even pace, down ever faster: over the edge and in.
+    const float s = std::clamp(static_cast<float>(animator->PoseTime()) / deathFallSeconds, 0.0f, 1.0f);
+    const Vec3 fall(deathFallSide * s, (waterY - Object().Position().y) * s * s, 0);
+    toWorld = glm::translate(Mat4(1), fall) * toWorld;
+  }
   for (int i = 0; i < kFigurePartCount; ++i) {
     const auto part = static_cast<FigurePart>(i);
     platform::MeshInstance m;

@@ -88,6 +88,13 @@ class CharacterFigure : public platform::Component, public platform::Drawable {
   float trackHalfWidth = 2.5f;
   // Feet this high (world units) over the track leave no shadow.
   float shadowFadeHeight = 3.0f;
+  // A death throws the figure off the track's side into the water: over
+  // deathFallSeconds (the game hides the character then) it is drawn moved
+  // deathFallSide along x and down to the water's surface at waterY, on top
+  // of the game's own backward jump (world units).
+  float deathFallSide = -4.8f;
+  float waterY = -4.5f;
+  float deathFallSeconds = 0.4f;
 
   // The pose of the object's Animator now (stand when it has none).
   FigurePose CurrentPose() const;

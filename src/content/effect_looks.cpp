@@ -107,23 +107,26 @@ ParticleSettings FeverWindLook() {
   return s;
 }
 
+const Vec3 kSplashOffset(0.2f, 3.55f, 5);
+
 ParticleSettings SplashLook() {
   ParticleSettings s;
-  s.burstCount = 60;
-  s.maxParticles = 60;
+  s.burstCount = 70;
+  s.ratePerSecond = 45;
+  s.maxParticles = 120;
   s.lifetimeMin = 0.5f;
   s.lifetimeMax = 0.9f;
-  s.origin = Vec3(5, 3.55f, 3);
-  s.spawnHalfExtents = Vec3(0.8f, 0, 0.8f);
+  s.origin = kSplashOffset;
+  s.spawnHalfExtents = Vec3(0.9f, 0, 0.9f);
   s.coneDegrees = 35;
   s.speedMin = 3;
-  s.speedMax = 6;
+  s.speedMax = 7;
   s.gravity = Vec3(0, -12, 0);
   s.drag = 0.3f;
-  s.startSize = 0.25f;
-  s.endSize = 0.1f;
-  s.startColor = Color(0.85f, 0.95f, 1.0f, 0.95f);
-  s.endColor = Color(0.4f, 0.7f, 1.0f, 0);
+  s.startSize = 0.35f;
+  s.endSize = 0.12f;
+  s.startColor = Color(0.95f, 0.98f, 1.0f, 1.0f);
+  s.endColor = Color(0.5f, 0.8f, 1.0f, 0);
   return s;
 }
 

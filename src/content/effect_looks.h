@@ -22,9 +22,12 @@ platform::ParticleSettings FeverFlameLook();
 platform::ParticleSettings FeverGainLook();
 // White streaks rushing past from ahead towards the camera.
 platform::ParticleSettings FeverWindLook();
-// The splash where the character falls into the sea; the game places the
-// object 5 left, 8.5 below and 8 behind the character, so the burst starts
-// from an offset that puts it on the water (y -4.5) where the fall ends.
+// Where the splash bursts from its object. The game places the object 5
+// left, 8.5 below and 8 behind the character at the moment of a death; this
+// puts the burst on the water (y -4.5) 4.8 left of the track's middle and 3
+// behind, where the figure, thrown back and off the side, drops in.
+extern const platform::Vec3 kSplashOffset;
+// The splash: a burst and, while shown, spray that keeps falling back.
 platform::ParticleSettings SplashLook();
 // Confetti in `colours`; `keepFalling` adds a steady shower after the burst.
 platform::ParticleSettings ConfettiLook(const std::vector<platform::Color>& colours, bool keepFalling);

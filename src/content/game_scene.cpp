@@ -15,13 +15,15 @@
 //                  first pattern's z (set by the course layout)
 //   z  301         "WALK" line: the character slows to a walk; taps throw
 //   z  303         "END" line (endLine), the progress goal: stop and dance
+//   z  309.2       the four multiplier slots, side by side at the tower's
+//                  foot in front of it (x10 on the left .. x2 on the right)
 //   z  312         score tower, five levels SCORE100 (bottom) .. SCORE500,
-//                  each 2 high, on the ending floor (z 300 .. 330)
-//   z  320         the four multiplier slots, side by side at the tower's foot
-//                  behind it, so a ball that crossed the tower drops into one
+//                  each 1.4 high and 6 wide, on the ending floor (z 300 .. 330)
 //   y -4.5         the water under the whole track, where the sharks swim
-// The tower stands beyond the end line so the walking character never touches
-// it; a ball thrown anywhere between the two lines reaches it.
+// A ball smashes a level and bounces back off the tower into the slot below,
+// so the character, the slots and the tower stand one behind the other in a
+// short space that the ending camera shows whole, none hiding another. The
+// tower stands beyond the end line so the walking character never touches it.
 //
 // Sprites the renderer draws (assets/images/<name>.png):
 //   progress_back, progress_fill, gauge_frame, gauge_fill, gauge_fill_fever,
@@ -40,7 +42,9 @@
 #include "content/character_figure.h"
 #include "content/effect_looks.h"
 #include "content/pattern_templates.h"
+#include "content/rising_text.h"
 #include "content/shark_swim.h"
+#include "content/world_label.h"
 #include "content/volume_link.h"
 #include "course/op.h"
 #include "game/game_manager.h"
@@ -110,10 +114,21 @@ using MaterialPtr = std::shared_ptr<const Material>;
 constexpr float kWalkLineZ = 301;
 constexpr float kEndLineZ = 303;
 constexpr float kTowerZ = 312;
-constexpr float kSlotZ = 320;
+constexpr float kLevelHeight = 1.4f;
+constexpr float kLevelDepth = 1.5f;
+// The tower stands on a plinth so that a ball on its way to the lowest level
+// passes over the slots' volumes instead of through them.
+constexpr float kPlinthHeight = 0.6f;
+constexpr float kSlotZ = 309.2f;
 constexpr float kWaterY = -4.5f;
 constexpr float kCharacterRestScale = 0.3f;
+// A death throws the figure off the track's left side: it meets the water
+// this far to the left, where the splash bursts and the sharks circle.
+constexpr float kFallSide = -4.8f;
 constexpr int kTowerLevels = 5;
+constexpr int kBalls = 3;
+// Where a slot's label floats: over the slot's near end, in front of the tower.
+const Vec3 kSlotLabelLift(0, 0.9f, -1.3f);
 
 template <class T>
 void Require(const World& world, const char* what) {
@@ -255,7 +270,6 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   const MaterialPtr characterLook = Look(looks, "Character", Color(0.98f, 0.98f, 1.0f));
   const MaterialPtr ballLook = Look(looks, "Ball", Color(1.0f, 1.0f, 1.0f));
   const MaterialPtr lineLook = Look(looks, "Line", Color(1.0f, 1.0f, 1.0f));
-  const MaterialPtr slotLook = Look(looks, "Slot", Color(0.2f, 0.2f, 0.3f));
 
   // Every root is made hidden and shown at the end in start-up order, so no
   // component is created before the references it reads are set.
@@ -327,6 +341,8 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   // collider and the hand above stay what the game plays with.
   CharacterFigure& figure = character.AddComponent<CharacterFigure>();
   figure.look.shirt = characterLook->color;
+  figure.deathFallSide = kFallSide;
+  figure.waterY = kWaterY;
   figure.handTarget = hand.LocalPosition();
   scene.character = &character;
   scene.player = &player;
@@ -340,12 +356,17 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.feverWindParticle = &Effect(Make(world, "FeverWind", &character, Vec3(0, 0, 4)), FeverWindLook());
 
   Shape(world, "Water", &stage, MeshKind::Plane, Vec3(0, kWaterY, 160), Vec3(200, 1, 420), waterLook);
-  // The death sequence places the sharks under the character.
+  // The death sequence places the sharks' parent under the track, 2 behind
+  // the falling character; they circle off the track's left side, round the
+  // point where the figure drops into the water (kFallSide), in the open
+  // sea where neither the track nor the start floor hides them.
   SceneObject& sharks = Hidden(Make(world, "SharkParents", &stage, Vec3(0, -5, 200)));
-  Shark(world, "Shark0", &sharks, Vec3(-2.5f, 0, 1), sharkLook);
-  Shark(world, "Shark1", &sharks, Vec3(2.5f, 0, -1), sharkLook);
-  Shark(world, "Shark2", &sharks, Vec3(0, -0.5f, -3), sharkLook);
-  sharks.AddComponent<SharkSwim>();
+  SceneObject& pod = Make(world, "SharkPod", &sharks, Vec3(kFallSide, 0.3f, 1.1f));
+  // Circling tight enough (1.7) to stay clear of the start floor's side.
+  Shark(world, "Shark0", &pod, Vec3(-1.6f, 0, 0.6f), sharkLook);
+  Shark(world, "Shark1", &pod, Vec3(1.5f, 0, -0.8f), sharkLook);
+  Shark(world, "Shark2", &pod, Vec3(0.2f, -0.3f, -1.7f), sharkLook);
+  pod.AddComponent<SharkSwim>().turnRate = 1.6f;
   gm.SharkParents = &sharks;
   gm.WaterParticle = &Effect(Make(world, "Splash", &stage), SplashLook());
   std::vector<Color> confetti;
@@ -390,12 +411,18 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   const char* levelTags[kTowerLevels] = {"SCORE100", "SCORE200", "SCORE300", "SCORE400", "SCORE500"};
   const Color levelColours[kTowerLevels] = {Color(1, 1, 0), Color(1, 180 / 255.0f, 0), Color(1, 150 / 255.0f, 0),
                                             Color(1, 100 / 255.0f, 0), Color(1, 50 / 255.0f, 0)};
-  SceneObject& tower = Make(world, "ScoreTower", &ending, Vec3(0, 0, kTowerZ));
+  SceneObject& tower = Make(world, "ScoreTower", &ending, Vec3(0, kPlinthHeight, kTowerZ));
+  SceneObject& plinth = Shape(world, "Plinth", &ending, MeshKind::Box, Vec3(0, kPlinthHeight / 2, kTowerZ),
+                              Vec3(6.4f, kPlinthHeight, kLevelDepth + 0.4f), floorLook);
+  Collider& plinthShape = plinth.AddComponent<Collider>();
+  plinthShape.SetBox(Vec3(1));
+  plinthShape.SetLayer(kEndingSolidLayer);
   for (int level = 0; level < kTowerLevels; ++level) {
-    SceneObject& lv = Make(world, levelTags[level], &tower, Vec3(0, 1.0f + 2.0f * static_cast<float>(level), 0));
+    const float y = kLevelHeight * (0.5f + static_cast<float>(level));
+    SceneObject& lv = Make(world, levelTags[level], &tower, Vec3(0, y, 0));
     lv.SetTag(levelTags[level]);
     Collider& volume = lv.AddComponent<Collider>();
-    volume.SetBox(Vec3(6, 2, 2));
+    volume.SetBox(Vec3(6, kLevelHeight, kLevelDepth));
     volume.SetTrigger(true);
     volume.SetLayer(kEndingTargetLayer);
     Score& score = lv.AddComponent<Score>();
@@ -403,9 +430,10 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
     for (int row = 0; row < 2; ++row) {
       for (int col = 0; col < 3; ++col) {
         const std::string name = "Piece" + std::to_string(row * 3 + col);
-        SceneObject& piece = Shape(world, name.c_str(), &lv, MeshKind::Box,
-                                   Vec3(-2.0f + 2.0f * static_cast<float>(col), -0.5f + static_cast<float>(row), 0),
-                                   Vec3(1.95f, 0.95f, 1.95f), pieceLook);
+        const Vec3 at(-2.0f + 2.0f * static_cast<float>(col), kLevelHeight * (-0.25f + 0.5f * static_cast<float>(row)),
+                      0);
+        SceneObject& piece = Shape(world, name.c_str(), &lv, MeshKind::Box, at,
+                                   Vec3(1.95f, kLevelHeight * 0.48f, kLevelDepth * 0.97f), pieceLook);
         Rigidbody& body = piece.AddComponent<Rigidbody>();
         body.SetKinematic(true);
         Collider& pieceShape = piece.AddComponent<Collider>();
@@ -416,18 +444,23 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
       }
     }
     scene.towerLevels.push_back(&lv);
+    player.towerLevels.push_back(&score);
   }
 
-  // The slots lie side by side behind the tower, 2.4 apart, so an arc from
-  // the character's hand crosses the 6-wide tower on its way to any of them.
+  // The slots side by side at the tower's foot, across its face, deep enough
+  // to catch a ball bouncing back from any level.
   SceneObject& roulette = Make(world, "Roulette", &ending, Vec3(0, 0, kSlotZ));
   gm.Roulette = &roulette;
   const char* slotTags[4] = {"X10", "X7", "X3", "X2"};
-  const float slotX[4] = {-3.6f, -1.2f, 1.2f, 3.6f};
+  const float slotX[4] = {-2.25f, -0.75f, 0.75f, 2.25f};
+  // Each slot its own colour, none of the tower's yellows and reds.
+  const Color slotColours[4] = {Color(1.0f, 0.35f, 0.8f), Color(0.6f, 0.45f, 1.0f), Color(0.2f, 0.8f, 1.0f),
+                                Color(0.4f, 0.9f, 0.35f)};
   for (int i = 0; i < 4; ++i) {
-    SceneObject& slot = TriggerVolume(world, slotTags[i], slotTags[i], &roulette, Vec3(slotX[i], 0.5f, 0),
-                                      Vec3(2.2f, 1, 3), kEndingTargetLayer);
-    Shape(world, "Cup", &slot, MeshKind::Box, Vec3(0, -0.45f, 0), Vec3(2.2f, 0.1f, 3), slotLook);
+    SceneObject& slot = TriggerVolume(world, slotTags[i], slotTags[i], &roulette, Vec3(slotX[i], 0.4f, 0),
+                                      Vec3(1.45f, 0.8f, 3.2f), kEndingTargetLayer);
+    Shape(world, "Cup", &slot, MeshKind::Box, Vec3(0, -0.36f, 0), Vec3(1.35f, 0.08f, 3.1f),
+          Look(looks, slotTags[i], slotColours[i]));
     scene.slots.push_back(&slot);
   }
   // The bonus ending of stage type 3 looks like the normal one; nothing reads
@@ -440,35 +473,37 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
       Effect(Make(world, "EndingCelebration", &ending, Vec3(0, 4, kEndLineZ + 2)), ConfettiLook(confetti, true));
   player.endingCelebration = &endingCelebration;
 
-  // The one ball: a trigger so it passes through levels and slots, dynamic so
-  // it flies under gravity once thrown.
-  SceneObject& ball = Hidden(Make(world, "Ball", &stage));
-  ball.SetTag("BALL");
-  Rigidbody& ballBody = ball.AddComponent<Rigidbody>();
-  ballBody.SetMass(0.5f);
-  Collider& ballShape = ball.AddComponent<Collider>();
-  ballShape.SetSphere(0.35f);
-  ballShape.SetTrigger(true);
-  ballShape.SetLayer(kBallLayer);
-  ball.AddComponent<Ball>();
-  Shape(world, "Mesh", &ball, MeshKind::Sphere, Vec3(0), Vec3(0.7f), ballLook);
-  scene.ball = &ball;
-
+  // The balls: triggers so they pass through levels and slots, dynamic so
+  // they fly under gravity once thrown. Three, so quick taps each get a ball
+  // of their own while the first ones are still in the air.
   BallThrower& thrower = character.AddComponent<BallThrower>();
+  for (int i = 0; i < kBalls; ++i) {
+    const std::string name = "Ball" + std::to_string(i);
+    SceneObject& ball = Hidden(Make(world, name.c_str(), &stage));
+    ball.SetTag("BALL");
+    Rigidbody& ballBody = ball.AddComponent<Rigidbody>();
+    ballBody.SetMass(0.5f);
+    Collider& ballShape = ball.AddComponent<Collider>();
+    ballShape.SetSphere(0.35f);
+    ballShape.SetTrigger(true);
+    ballShape.SetLayer(kBallLayer);
+    ball.AddComponent<Ball>();
+    Shape(world, "Mesh", &ball, MeshKind::Sphere, Vec3(0), Vec3(0.7f), ballLook);
+    scene.balls.push_back(&ball);
+    thrower.balls.push_back({&ball, &ballBody});
+  }
+
   thrower.animator = &animator;
   thrower.hand = &hand;
-  thrower.ball = &ball;
-  thrower.ballBody = &ballBody;
   // Throws go round the levels and slots in a fixed order (not from the
   // shared generator, so throwing draws nothing the course would notice).
+  // Each turns just inside the level's face: the level has seen the ball at
+  // the end of the step before the turn.
   const int levelOrder[kTowerLevels] = {1, 3, 0, 4, 2};
+  const float turnZ = kTowerZ - kLevelDepth / 2 + 0.15f;
   for (int i = 0; i < kTowerLevels * 4; ++i) {
-    const int level = levelOrder[i % kTowerLevels];
-    const float x = slotX[i % 4];
-    const Vec3 landing(x, 0.5f, kSlotZ);
-    // Where the straight path to the slot crosses the tower, at the level's height.
-    const float share = (kTowerZ - kEndLineZ) / (kSlotZ - kEndLineZ);
-    thrower.aims.push_back({Vec3(x * share, 1.0f + 2.0f * static_cast<float>(level), kTowerZ), landing});
+    const float y = kPlinthHeight + kLevelHeight * (0.5f + static_cast<float>(levelOrder[i % kTowerLevels]));
+    thrower.aims.push_back({Vec3(slotX[i % 4], y, turnZ)});
   }
   scene.ballThrower = &thrower;
 
@@ -477,6 +512,12 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   // -------------------------------------------------------------------------
   // Slots: 0 sharks, 1 ending (the ball), 2 throw, 3 fever, 4 walk, 5 run, 6 stand.
   SceneObject& rig = Make(world, "VirtualCameras", &stage);
+  // Offsets from the character: where the camera stands and what it looks at.
+  const Vec3 kRunFollow(0, 4, -7), kRunLook(0, 0, 6);
+  const Vec3 kEndingFollow(0.8f, 3.6f, -5.2f), kEndingLook(0, 1.2f, 6.5f);
+  // Half way between the run camera's and the fever camera's offsets.
+  const Vec3 kCourseFollow(0, 6, -11), kCourseLook(0, 0, 8);
+  constexpr float kEndingBlendShare = 0.7f;
   struct Framing {
     const char* name;
     SceneObject* follow;
@@ -486,17 +527,29 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
     float fieldOfView;
   };
   const Framing framings[7] = {
-      // Above and behind the fall, looking down at the water where the sharks rise.
-      {"SharkCam", &character, Vec3(0, 8, -9), &character, Vec3(0, -5, 0), 60},
-      // Behind the ball, the tower beyond it.
-      {"EndingCam", &ball, Vec3(0, 2.5f, -7), &ball, Vec3(0), 55},
+      // The fall seen from behind and above, a little left of the track so it
+      // does not stand between: the figure thrown back towards the camera
+      // into the sea, the splash and the sharks round it. Looking the run's
+      // way, so the 1 s blend from the run view turns little. Both targets
+      // are the splash object, which the death places once, so the view holds
+      // still while the character flies.
+      {"SharkCam", gm.WaterParticle, kSplashOffset + Vec3(2, 9.5f, -7), gm.WaterParticle,
+       kSplashOffset + Vec3(-0.3f, 0, 1.5f), 70},
+      // The dance. The stage closes 2.7 s into the end line's 5 s blend,
+      // a little over half way from the view the course ended in (run or
+      // fever, both from behind and above), so this camera stands past the
+      // walk camera's view, as seen from between those two, by that much:
+      // the blend comes to the walk camera's view as the dance ends.
+      {"EndingCam", &character, kCourseFollow + (kEndingFollow - kCourseFollow) / kEndingBlendShare, &character,
+       kCourseLook + (kEndingLook - kCourseLook) / kEndingBlendShare, 62},
       {"ThrowCam", &character, Vec3(2.5f, 2, -4), &character, Vec3(0, 0.5f, 0), 55},
       // Pulled back to show the bigger, faster character and the walls ahead.
       {"FeverCam", &character, Vec3(0, 8, -15), &character, Vec3(0, 0, 10), 65},
-      // Beside and behind the walk, framing the tower.
-      {"WalkCam", &character, Vec3(4, 4, -7), &tower, Vec3(0, 5, 0), 60},
+      // Over the character's right shoulder, close enough that the figure
+      // reads, the slots and the whole tower beyond it.
+      {"WalkCam", &character, kEndingFollow, &character, kEndingLook, 62},
       // Behind and above, looking a little ahead along the track.
-      {"RunCam", &character, Vec3(0, 4, -7), &character, Vec3(0, 0, 6), 60},
+      {"RunCam", &character, kRunFollow, &character, kRunLook, 60},
       // The run view a little wider and higher.
       {"StandCam", &character, Vec3(0, 5, -9), &character, Vec3(0, 0, 6), 62},
   };
@@ -587,10 +640,25 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
   gm.progressBar = &progress;
   gm.scoreText = &UiText(world, "scoreText", &hud, Vec2(0, 700), "0", 120, Vec2(600, 140));
   gm.bestScoreText = &UiText(world, "bestScoreText", &hud, Vec2(0, 600), "BEST : 0", 50, Vec2(600, 70));
-  // Held for a shown ending result; nothing writes them yet.
-  gm.currentScoreText = &UiText(world, "currentScoreText", &hud, Vec2(0, 480), "", 60, Vec2(600, 80));
-  gm.targetScoreText = &UiText(world, "targetScoreText", &hud, Vec2(-200, 380), "", 60, Vec2(300, 80));
-  gm.rouletteScoreText = &UiText(world, "rouletteScoreText", &hud, Vec2(200, 380), "", 60, Vec2(300, 80));
+
+  // The ending's result, from the walk line to the stage close: the tower
+  // points and the multiplier side by side, their product below, and a label
+  // over each slot. Unscaled at the canvas origin, so the labels' local
+  // positions are the canvas points where their slots appear.
+  SceneObject& result = Hidden(Ui(world, "EndingResult", &canvasObject, Vec2(0, 0)));
+  gm.targetScoreText = &UiText(world, "targetScoreText", &result, Vec2(-160, 220), "", 90, Vec2(420, 110));
+  gm.rouletteScoreText = &UiText(world, "rouletteScoreText", &result, Vec2(170, 220), "", 90, Vec2(300, 110));
+  gm.currentScoreText = &UiText(world, "currentScoreText", &result, Vec2(0, 100), "", 110, Vec2(900, 130));
+  for (size_t i = 0; i < scene.slots.size(); ++i) {
+    const std::string label = "x" + scene.slots[i]->Tag().substr(1);
+    Text& text = UiText(world, (label + "Label").c_str(), &result, Vec2(0, 0), label.c_str(), 80, Vec2(220, 100));
+    WorldLabel& place = text.Object().AddComponent<WorldLabel>();
+    place.anchor = scene.slots[i];
+    place.offset = kSlotLabelLift;
+    place.brain = &brain;
+    place.canvas = scene.canvas;
+  }
+  player.endingResult = &result;
 
   // Fever gauge under the score; shown by the run control once it builds up.
   Image& gaugeFrame = UiImage(world, "feverGaze", &hud, Vec2(0, 520), Vec2(620, 70), "gauge_frame");
@@ -667,9 +735,10 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
 
   gm.changeBallPanel = &Hidden(UiImage(world, "changeBallPanel", &canvasObject, Vec2(0, 0), Vec2(900, 900),
                                        "change_ball_panel").Object());
-  // The tower's floating points; the level that is hit shows it.
+  // The tower's floating points; the level that is hit shows it, and it
+  // rises, fades and hides itself.
   Text& effect = UiText(world, "TargetScoreEffectText", &canvasObject, Vec2(0, 400), "", 110, Vec2(500, 140));
-  Hidden(effect.Object());
+  Hidden(effect.Object()).AddComponent<RisingText>();
   gm.TargetScoreEffectText = &effect;
 
   // The death overlay: black at 100/255 over every window shape (the fit rule

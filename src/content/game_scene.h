@@ -98,7 +98,8 @@ struct GameScene {
   IAPManager* iap = nullptr;
 
   platform::SceneObject* character = nullptr;
-  platform::SceneObject* ball = nullptr;
+  // The ending's balls, all parked (hidden) outside a throw.
+  std::vector<platform::SceneObject*> balls;
   platform::SceneObject* walkLine = nullptr;
   platform::SceneObject* endLine = nullptr;
   // SCORE100 (bottom) to SCORE500 (top).

@@ -17,6 +17,7 @@ void GameManager::ScoreSetting(bool isCombo) {
   platform::Preferences& prefs = GetWorld().Prefs();
   if (isCombo) {
     score = score + 1;
+    KeepBestScore();
   } else {
     prefs.SetInt("keepscore", score);
     score = 0;
@@ -24,6 +25,15 @@ void GameManager::ScoreSetting(bool isCombo) {
   scoreText->SetText(std::to_string(score));
   prefs.SetInt("score", score);
   CurrentProgress();
+}
+
+void GameManager::KeepBestScore() {
+  // Only a score that passes the stored best is written, so a player below
+  // their best costs no extra store write per broken wall.
+  platform::Preferences& prefs = GetWorld().Prefs();
+  if (score <= prefs.GetInt("bestscore", 0)) return;
+  prefs.SetInt("bestscore", score);
+  bestScoreText->SetText("BEST : " + std::to_string(score));
 }
 
 void GameManager::KeepScoreBtn() { AdsManager::instance()->ShowRewardedVideo(); }

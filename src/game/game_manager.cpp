@@ -100,6 +100,9 @@ void GameManager::Reset() {
   WaterParticle->SetActive(false);
   SharkParents->SetActive(false);
   changeBallPanel->SetActive(false);
+  // A tower hit just before the stage closed would still be rising over the
+  // new start screen.
+  TargetScoreEffectText->Object().SetActive(false);
   playerControl->Reset();
   settingPanel->SetActive(true);
   cp->SetActive(true);

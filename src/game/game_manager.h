@@ -150,6 +150,9 @@ class GameManager : public platform::Component, public platform::ClassInstance<G
 
   // --- Death and keep-score -------------------------------------------------------
   void ScoreSetting(bool isCombo);
+  // "bestscore" follows the highest score reached: stored, and the best-score
+  // label set, the moment the score passes it.
+  void KeepBestScore();
   void KeepScoreBtn();
   void KeepScore();
   platform::Routine ActiveShark();

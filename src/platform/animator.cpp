@@ -101,7 +101,10 @@ bool Animator::GetBool(std::string_view name) const { return Require(name, Kind:
 void Animator::SetBool(std::string_view name, bool value) {
   Parameter& p = Require(name, Kind::kBool);
   p.value = value;
-  if (value) p.setStamp = ++stamps_;
+  if (!value) return;
+  p.setStamp = ++stamps_;
+  const bool throwRequest = slots_[kThrowSlot] >= 0 && &p == &parameters_[static_cast<size_t>(slots_[kThrowSlot])];
+  if (throwRequest && (!throwGate_ || throwGate_())) ++waitingThrows_;
 }
 
 void Animator::SetTrigger(std::string_view name) {
@@ -127,7 +130,7 @@ void Animator::Rebind() {
     p.value = p.defaultValue;
     p.setStamp = 0;
   }
-  throwServed_ = 0;
+  waitingThrows_ = 0;
   throwing_ = false;
   released_ = false;
   throwTime_ = 0;
@@ -186,6 +189,7 @@ void Animator::Advance(double seconds) {
 
   const bool death = Flag(kDeathSlot);
   int releases = 0;
+  if (death) waitingThrows_ = 0;
   if (throwing_) {
     if (death) {
       throwing_ = false;
@@ -201,10 +205,8 @@ void Animator::Advance(double seconds) {
       if (throwTime_ + kSlack >= throwSeconds_) throwing_ = false;
     }
   }
-  const Parameter* request =
-      slots_[kThrowSlot] >= 0 ? &parameters_[static_cast<size_t>(slots_[kThrowSlot])] : nullptr;
-  if (!throwing_ && !death && request && request->value && request->setStamp > throwServed_) {
-    throwServed_ = request->setStamp;
+  if (waitingThrows_ > 0 && (!throwing_ || released_)) {
+    --waitingThrows_;
     throwing_ = true;
     throwTime_ = 0;
     released_ = releaseSeconds_ <= 0;

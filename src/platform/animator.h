@@ -18,12 +18,15 @@
 //   run        "isRun"
 //   ready      "isReady"
 //   stand      otherwise
-// A throw starts when "isThrow" is set true (each SetBool(true) counts, even
-// when it already was true, so each tap throws once) and lasts ThrowSeconds();
-// the ball leaves the hand ReleaseSeconds() into it, once per throw, through
-// the OnThrowRelease callback. Requests made during a throw add up to one more
-// throw after it. Afterwards the pose follows the parameters again (the walk,
-// during the ending). Death cancels a throw before its release.
+// Each SetBool("isThrow", true) asks for one throw (even when it already was
+// true), so each tap throws once. A throw lasts ThrowSeconds(); the ball leaves
+// the hand ReleaseSeconds() into it, once per throw, through the
+// OnThrowRelease callback. Requests wait their turn: the next throw starts as
+// soon as the one under way has let go of its ball, cutting its follow-through
+// short. The throw gate, when set, is asked at each request and a refused
+// request is dropped (the thrower has no ball left for it). Afterwards the
+// pose follows the parameters again (the walk, during the ending). Death
+// cancels a throw before its release and every waiting request.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -75,6 +78,10 @@ class Animator : public Component {
   double ThrowSeconds() const { return throwSeconds_; }
   void SetThrowTiming(double releaseSeconds, double throwSeconds);
   void OnThrowRelease(std::function<void()> callback) { onRelease_ = std::move(callback); }
+  void SetThrowGate(std::function<bool()> accept) { throwGate_ = std::move(accept); }
+  // Throws asked for whose ball has not left the hand yet: the one under way
+  // before its release, and those waiting.
+  int ThrowsOwed() const { return waitingThrows_ + (throwing_ && !released_ ? 1 : 0); }
 
   // Advances the state machine by `seconds` of game time; OnFrame does this
   // with the frame's game delta.
@@ -116,10 +123,11 @@ class Animator : public Component {
   bool throwing_ = false;
   bool released_ = false;
   double throwTime_ = 0;
-  uint64_t throwServed_ = 0;  // setStamp of "isThrow" that the last throw answered
+  int waitingThrows_ = 0;
   double releaseSeconds_ = 0.3;
   double throwSeconds_ = 0.8;
   std::function<void()> onRelease_;
+  std::function<bool()> throwGate_;
 };
 
 }  // namespace platform

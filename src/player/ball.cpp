@@ -2,6 +2,7 @@
 
 #include "game/game_manager.h"
 #include "platform/scene_object.h"
+#include "player/player.h"
 
 void Ball::OnTriggerContact(platform::SceneObject& other) {
   GameManager* gm = GameManager::instance();
@@ -13,5 +14,8 @@ void Ball::OnTriggerContact(platform::SceneObject& other) {
     gm->rouletteScore = 3;
   } else if (other.CompareTag("X2")) {
     gm->rouletteScore = 2;
+  } else {
+    return;
   }
+  gm->player->ShowEndingResult();
 }

@@ -1,11 +1,14 @@
 #include "player/player.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "game/game_manager.h"
 #include "platform/world.h"
 #include "player/camera_control.h"
 #include "player/player_control.h"
+#include "player/score.h"
 #include "services/facebook_manager.h"
 
 void Player::OnTriggerContact(platform::SceneObject& other) {
@@ -20,6 +23,8 @@ void Player::OnTriggerContact(platform::SceneObject& other) {
   }
   if (other.CompareTag("WALK")) {
     endingCelebration->SetActive(true);
+    endingResult->SetActive(true);
+    ShowEndingResult();
     gm->cameraControl->CinemaCamSpeed(3);
     gm->playerControl->EndingWalk();
   }
@@ -45,5 +50,16 @@ platform::Routine Player::ActiveEndPanel() {
   GetWorld().Prefs().SetInt("stage", gm->Stage);
   co_await platform::GameSeconds(0.7);
   gm->NextStageBtn();
+  for (Score* level : towerLevels) level->ScoreSetting();
   endingCelebration->SetActive(false);
+  endingResult->SetActive(false);
+}
+
+void Player::ShowEndingResult() {
+  GameManager* gm = GameManager::instance();
+  gm->targetScoreText->SetText(std::to_string(gm->targetScore));
+  gm->rouletteScoreText->SetText(gm->rouletteScore > 0 ? "x " + std::to_string(gm->rouletteScore) : "");
+  // Widened: five levels hit many times over at x10 may pass an int.
+  const long long result = static_cast<long long>(gm->targetScore) * std::max(gm->rouletteScore, 1);
+  gm->currentScoreText->SetText("= " + std::to_string(result));
 }

@@ -5,6 +5,7 @@
 #include "game/game_manager.h"
 #include "platform/world.h"
 #include "player/camera_control.h"
+#include "player/player.h"
 #include "shell/vibration.h"
 
 namespace {
@@ -29,8 +30,18 @@ void Score::OnFirstFrame() {
   scoreEffectText = GameManager::instance()->TargetScoreEffectText;
 }
 
+bool Score::IsStanding() const {
+  for (const platform::Rigidbody* piece : scorePieceList) {
+    if (piece->Object().ActiveSelf()) return true;
+  }
+  return false;
+}
+
 void Score::OnTriggerContact(platform::SceneObject& other) {
   if (!other.CompareTag("BALL")) return;
+  // A level whose pieces were put away is only empty space until it stands
+  // again; its trigger volume stays so the level can be stood up in place.
+  if (!IsStanding()) return;
   GameManager* gm = GameManager::instance();
   gm->ScoreSoundPlay();
   GetWorld().Tweens().KillTarget(&Object());
@@ -38,7 +49,7 @@ void Score::OnTriggerContact(platform::SceneObject& other) {
     StartRoutine(Slow());
     piece->SetKinematic(false);
     piece->AddExplosionVelocityChange(20, other.Position(), 0, 2);
-    StartRoutine(PieceReset());
+    StartRoutine("PieceReset", PieceReset());
     PlayHapticIfAllowed(GetWorld(), platform::HapticKind::kHeavy);
   }
   StartRoutine(gm->cameraControl->BallShake());
@@ -51,6 +62,7 @@ void Score::OnTriggerContact(platform::SceneObject& other) {
       gm->targetScore += level.points;
       scoreEffectText->SetColor(level.color);
       scoreEffectText->SetText("+ " + std::to_string(level.points));
+      gm->player->ShowEndingResult();
       break;
     }
   }
@@ -77,5 +89,18 @@ platform::Routine Score::PieceReset() {
 }
 
 void Score::ScoreSetting() {
-  for (platform::Rigidbody* piece : scorePieceList) piece->Object().SetActive(true);
+  // Pieces still flying from a hit whose put-away is pending land back in
+  // place now; the pending put-away would otherwise hide them again later.
+  StopRoutine("PieceReset");
+  for (size_t i = 0; i < scorePieceList.size(); ++i) {
+    platform::Rigidbody& piece = *scorePieceList[i];
+    piece.SetKinematic(true);
+    // A kinematic body keeps its last motion for when it simulates again; the
+    // next hit's explosion must start from rest.
+    piece.SetVelocity(platform::Vec3(0));
+    piece.SetAngularVelocity(platform::Vec3(0));
+    piece.Object().SetLocalPosition(PosList.at(i));
+    piece.Object().SetLocalEulerAngles(RotList.at(i));
+    piece.Object().SetActive(true);
+  }
 }

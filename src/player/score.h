@@ -19,6 +19,12 @@ class Score : public platform::Component {
   void OnFirstFrame() override;
   void OnTriggerContact(platform::SceneObject& other) override;
   platform::Routine Slow();
+  // Started by name "PieceReset", one run per piece, all in step.
   platform::Routine PieceReset();
+  // Stands the level up again: every piece shown, at rest in its recorded
+  // pose, and any pending put-away dropped. The stage close calls it for the
+  // next stage's tower.
   void ScoreSetting();
+  // False once a hit's put-away has hidden every piece; such a level takes no hit.
+  bool IsStanding() const;
 };

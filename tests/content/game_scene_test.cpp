@@ -209,7 +209,7 @@ TEST(GameScene, EveryReferenceIsSetAndTheFirstCourseStands) {
   ASSERT_NE(cc.ctr, nullptr);
   ASSERT_NE(cc.Cam, nullptr);
   EXPECT_EQ(cc.Cam->LiveCamera(), cc.CinemaCamList[6]);
-  EXPECT_EQ(cc.CinemaCamList[1]->FollowTarget(), f.scene.ball);
+  EXPECT_EQ(cc.CinemaCamList[1]->FollowTarget(), f.scene.character);
   EXPECT_EQ(cc.CinemaCamList[5]->FollowTarget(), f.scene.character);
 }
 
@@ -268,26 +268,28 @@ TEST(GameScene, TheCrossPromotionButtonOpensTheShownGamesStorePage) {
   EXPECT_EQ(opened[0], build_settings::kPromotedGames[button->_mediaIndex].androidUrl);
 }
 
-TEST(BallThrow, LaunchVelocityCrossesTheAimAndLands) {
+// The arc reaches its aim at its top when the aim is higher, on a short hop
+// of the least flight time otherwise.
+TEST(BallThrow, LaunchVelocityReachesTheAim) {
   struct Case {
-    Vec3 from, through, landing;
-  };
-  const Case cases[] = {
-      {{0.3f, 0.7f, 302}, {0, 1, 312}, {0, 0.5f, 320}},
-      {{0.3f, 0.7f, 301}, {2, 9, 312}, {3.6f, 0.5f, 320}},
-      {{0, 0.7f, 303}, {-1.1f, 5, 312}, {-2, 0.5f, 320}},
+    Vec3 from, to;
+    float flight;     // seconds to the aim
+    bool atTheTop;    // no vertical speed left there
   };
   const float g = 9.81f;
+  const Case cases[] = {
+      {{0.3f, 0.7f, 302}, {-2.25f, 6.9f, 311.4f}, std::sqrt(2 * 6.2f / g), true},
+      {{0.3f, 0.7f, 302}, {0.75f, 2.7f, 311.4f}, std::sqrt(2 * 2.0f / g), true},
+      {{0.3f, 0.7f, 302}, {2.25f, 1.3f, 311.4f}, 0.55f, false},
+  };
   for (const Case& c : cases) {
-    const Vec3 v = content::LaunchVelocity(c.from, c.through, c.landing, g);
-    auto at = [&](float t) { return c.from + v * t - Vec3(0, 0.5f * g * t * t, 0); };
-    const float tCross = (c.through.z - c.from.z) / v.z;
-    const float tLand = (c.landing.z - c.from.z) / v.z;
-    const Vec3 cross = at(tCross), land = at(tLand);
-    EXPECT_NEAR(cross.y, c.through.y, 1e-3f);
-    EXPECT_NEAR(cross.x, c.from.x + (c.landing.x - c.from.x) * (tCross / tLand), 1e-3f);
-    EXPECT_NEAR(land.x, c.landing.x, 1e-3f);
-    EXPECT_NEAR(land.y, c.landing.y, 1e-3f);
+    const Vec3 v = content::LaunchVelocity(c.from, c.to, g, 0.55f);
+    const float t = c.flight;
+    const Vec3 at = c.from + v * t - Vec3(0, 0.5f * g * t * t, 0);
+    EXPECT_NEAR(glm::distance(at, c.to), 0, 1e-3f) << c.to.y;
+    if (c.atTheTop) {
+      EXPECT_NEAR(v.y - g * t, 0, 1e-3f) << c.to.y;
+    }
   }
 }
 
@@ -298,8 +300,11 @@ TEST(BallThrow, EachReleaseSmashesTheAimedLevelAndDropsIntoTheAimedSlot) {
   f.world.RunFrames(2);
   // Between the two lines, as during the ending walk.
   f.scene.character->SetPosition(Vec3(0, 0.45f, 302));
+  // In the walk, as throws are, but standing still where the throws start.
+  gm.playerControl->PlayerAni->SetBool("isWalk", true);
+  gm.playerControl->Speed = 0;
   f.world.RunFrames(2);
-  ASSERT_FALSE(f.scene.ball->ActiveSelf());
+  ASSERT_EQ(thrower.BallsInFlight(), 0);
 
   const int points[5] = {200, 400, 100, 500, 300};  // the aims' level order
   const int multipliers[4] = {10, 7, 3, 2};
@@ -315,7 +320,7 @@ TEST(BallThrow, EachReleaseSmashesTheAimedLevelAndDropsIntoTheAimedSlot) {
     EXPECT_EQ(thrower.Throws(), i + 1);
     EXPECT_EQ(gm.targetScore, points[i]) << "throw " << i;
     EXPECT_EQ(gm.rouletteScore, multipliers[i % 4]) << "throw " << i;
-    EXPECT_FALSE(f.scene.ball->ActiveSelf()) << "parked after landing";
+    EXPECT_EQ(thrower.BallsInFlight(), 0) << "parked after landing";
   }
 }
 

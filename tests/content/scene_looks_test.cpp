@@ -77,18 +77,22 @@ TEST(SceneLooks, AFallSplashesOnTheWaterWhereTheSharksCircle) {
   ASSERT_FALSE(splash.billboards.empty());
   for (const platform::Billboard& b : splash.billboards) {
     EXPECT_NEAR(b.position.y, -4.5f, 1.0f);
-    EXPECT_NEAR(b.position.z, fallZ - 5, 2.0f);
+    // Where the figure, thrown back, meets the water.
+    EXPECT_NEAR(b.position.z, fallZ - 3, 1.5f);
   }
 
   h.Seconds(0.5);
   platform::SceneObject& sharks = *h.Gm().SharkParents;
   ASSERT_TRUE(sharks.ActiveInHierarchy());
-  ASSERT_NE(sharks.GetComponent<content::SharkSwim>(), nullptr);
-  for (platform::SceneObject* shark : sharks.Children()) {
-    const Vec3 d = shark->Position() - sharks.Position();
-    EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 3.5f) << shark->Name();
+  platform::SceneObject* pod = sharks.FindChild("SharkPod");
+  ASSERT_NE(pod, nullptr);
+  ASSERT_NE(pod->GetComponent<content::SharkSwim>(), nullptr);
+  ASSERT_EQ(pod->Children().size(), 3u);
+  for (platform::SceneObject* shark : pod->Children()) {
+    const Vec3 d = shark->Position() - pod->Position();
+    EXPECT_LT(std::sqrt(d.x * d.x + d.z * d.z), 2.0f) << shark->Name();
     // Near the surface, dorsal fins cutting it.
-    EXPECT_NEAR(shark->Position().y, -5.0f, 1.0f) << shark->Name();
+    EXPECT_NEAR(shark->Position().y, -4.7f, 1.0f) << shark->Name();
   }
 }
 

@@ -135,8 +135,8 @@ TEST_F(EndingTest, BallHitScoresTheLevelSlowsTimeAndShakesTheEndingCamera) {
   const size_t heavyBefore = static_cast<size_t>(
       std::count(h.Haptics().Played().begin(), h.Haptics().Played().end(), platform::HapticKind::kHeavy));
 
-  h.Scene().ball->SetActive(true);
-  h.world.DispatchTriggerContact(level, *h.Scene().ball);
+  h.Scene().balls[0]->SetActive(true);
+  h.world.DispatchTriggerContact(level, *h.Scene().balls[0]);
   EXPECT_EQ(h.Gm().targetScore, 300);
   platform::Text& text = *h.Gm().TargetScoreEffectText;
   EXPECT_EQ(text.GetText(), "+ 300");
@@ -172,6 +172,35 @@ TEST_F(EndingTest, BallHitScoresTheLevelSlowsTimeAndShakesTheEndingCamera) {
   EXPECT_FLOAT_EQ(score.scorePieceList[0]->Object().LocalPosition().z, pose0.z);
 }
 
+// The "+ N" pops up, drifts up while it fades, and is gone within a second of
+// real time, slow motion or not; a hit in the last moment of the stage close
+// does not carry it over the next start screen.
+TEST_F(EndingTest, TheTowerTextRisesFadesAndHidesItself) {
+  platform::Text& text = *h.Gm().TargetScoreEffectText;
+  h.world.DispatchTriggerContact(*h.Scene().towerLevels[0], *h.Scene().balls[0]);
+  ASSERT_TRUE(text.Object().ActiveSelf());
+  h.Frames(1);
+  const float shownY = text.Object().LocalPosition().y;
+  EXPECT_FLOAT_EQ(shownY, 400);
+  h.Seconds(0.5);
+  EXPECT_TRUE(text.Object().ActiveSelf());
+  EXPECT_GT(text.Object().LocalPosition().y, shownY + 50);
+  EXPECT_LT(text.GetColor().a, 1.0f);
+  EXPECT_GT(text.GetColor().a, 0.0f);
+  h.Seconds(0.5);
+  EXPECT_FALSE(text.Object().ActiveSelf());
+
+  // A hit 0.1 s before the next stage is laid out.
+  RunToTheWalkLine();
+  h.Lift();
+  ASSERT_TRUE(h.RunUntil([&] { return h.StageEvents("clear").size() == 1; }, 4.0));
+  h.Seconds(0.6);
+  h.world.DispatchTriggerContact(*h.Scene().towerLevels[2], *h.Scene().balls[0]);
+  ASSERT_TRUE(text.Object().ActiveSelf());
+  ASSERT_TRUE(h.RunUntil([&] { return h.StageEvents("start").size() == 2; }, 1.0));
+  EXPECT_FALSE(text.Object().ActiveSelf());
+}
+
 TEST_F(EndingTest, EveryLevelAddsItsPointsAndOtherTagsAreIgnored) {
   struct Case {
     size_t level;
@@ -181,14 +210,14 @@ TEST_F(EndingTest, EveryLevelAddsItsPointsAndOtherTagsAreIgnored) {
   const Case cases[] = {{0, 100, 1.0f}, {1, 200, 180.0f / 255}, {3, 400, 100.0f / 255}, {4, 500, 50.0f / 255}};
   int total = 0;
   for (const Case& c : cases) {
-    h.world.DispatchTriggerContact(*h.Scene().towerLevels[c.level], *h.Scene().ball);
+    h.world.DispatchTriggerContact(*h.Scene().towerLevels[c.level], *h.Scene().balls[0]);
     total += c.points;
     EXPECT_EQ(h.Gm().targetScore, total) << c.points;
     EXPECT_EQ(h.Gm().TargetScoreEffectText->GetText(), "+ " + std::to_string(c.points));
     EXPECT_FLOAT_EQ(h.Gm().TargetScoreEffectText->GetColor().g, c.green) << c.points;
   }
   // The same level twice before its reset counts twice.
-  h.world.DispatchTriggerContact(*h.Scene().towerLevels[4], *h.Scene().ball);
+  h.world.DispatchTriggerContact(*h.Scene().towerLevels[4], *h.Scene().balls[0]);
   EXPECT_EQ(h.Gm().targetScore, total + 500);
 
   // The character touching a level is not a hit.
@@ -198,13 +227,13 @@ TEST_F(EndingTest, EveryLevelAddsItsPointsAndOtherTagsAreIgnored) {
 
 TEST_F(EndingTest, SlotsSetTheMultiplierAndTheLastEntryWins) {
   const int expected[4] = {10, 7, 3, 2};  // X10, X7, X3, X2
-  h.Scene().ball->SetActive(true);  // shown while it flies
+  h.Scene().balls[0]->SetActive(true);  // shown while it flies
   for (size_t i : {size_t{2}, size_t{0}, size_t{3}, size_t{1}}) {
-    h.world.DispatchTriggerContact(*h.Scene().ball, *h.Scene().slots[i]);
+    h.world.DispatchTriggerContact(*h.Scene().balls[0], *h.Scene().slots[i]);
     EXPECT_EQ(h.Gm().rouletteScore, expected[i]) << h.Scene().slots[i]->Tag();
   }
   // Anything else the ball passes leaves it alone.
-  h.world.DispatchTriggerContact(*h.Scene().ball, *h.Scene().walkLine);
+  h.world.DispatchTriggerContact(*h.Scene().balls[0], *h.Scene().walkLine);
   EXPECT_EQ(h.Gm().rouletteScore, 7);
 }
 

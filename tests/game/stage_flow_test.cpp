@@ -3,6 +3,7 @@
 // store wipe, and stored values a damaged store may hold.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <limits>
 #include <string>
 #include <vector>
@@ -66,6 +67,38 @@ TEST(StageFlow, LabelsShowTheStoredProgress) {
   EXPECT_EQ(gm.NextStageText->GetText(), "8");
   EXPECT_EQ(gm.bestScoreText->GetText(), "BEST : 120");
   EXPECT_EQ(gm.scoreText->GetText(), "41");
+}
+
+// "bestscore" follows the highest wall score reached: written only as the
+// score passes it, and the label follows at once.
+TEST(StageFlow, TheBestScoreIsStoredAndShownAsTheScorePassesIt) {
+  GameHarness h(Stored({{"bestscore", 5}, {"clear", 1}}));
+  GameManager& gm = h.Gm();
+  const auto bestWrites = [&] {
+    std::vector<int> values;
+    for (const auto& e : h.Events("pref")) {
+      if (e["key"] == "bestscore") values.push_back(e["value"].get<int>());
+    }
+    return values;
+  };
+  bool writtenBelowTheBest = false, labelWrong = false;
+  ASSERT_TRUE(h.HoldUntil(
+      [&] {
+        if (gm.score <= 5 && !bestWrites().empty()) writtenBelowTheBest = true;
+        const int shown = std::max(gm.score, 5);
+        if (gm.bestScoreText->GetText() != "BEST : " + std::to_string(shown)) labelWrong = true;
+        return gm.score >= 8;
+      },
+      10.0));
+  EXPECT_FALSE(writtenBelowTheBest);
+  EXPECT_FALSE(labelWrong);
+  // One write per point gained past the old best.
+  std::vector<int> expected;
+  for (int v = 6; v <= gm.score; ++v) expected.push_back(v);
+  EXPECT_EQ(bestWrites(), expected);
+  EXPECT_EQ(h.world.Prefs().GetInt("bestscore", 0), gm.score);
+  EXPECT_EQ(gm.bestScoreText->GetText(), "BEST : " + std::to_string(gm.score));
+  EXPECT_EQ(h.world.Prefs().GetInt("score", 0), gm.score) << "the score itself is stored as before";
 }
 
 TEST(StageFlow, NextStageBtnCyclesTheStageTypeAndStoresIt) {

@@ -232,16 +232,38 @@ TEST_F(ThrowTest, ReleasesOnceAtTheReleaseTimeThenWalksAgain) {
   EXPECT_EQ(poseAtRelease, std::set<std::string>{"throw"});
 }
 
-TEST_F(ThrowTest, TapsDuringAThrowQueueOneMoreThrow) {
+// Each tap is a throw of its own: taps during a throw wait, and the next
+// throw starts the moment the one before has let go of its ball.
+TEST_F(ThrowTest, EveryTapThrowsOnceEachWaitingForTheReleaseBeforeIt) {
+  std::vector<int> releaseFrames;
+  int frame = 0;
+  animator.OnThrowRelease([&] { releaseFrames.push_back(frame); });
   Tap();
-  world.RunFrames(5);
   Tap();
   Tap();
-  world.RunFrames(5);
-  Tap();
-  world.RunFrames(120);
-  EXPECT_EQ(releases, 2);
+  for (; frame < 120; ++frame) world.RunFrame(kFrame);
+  // 0.25 s apart: 15 frames each.
+  EXPECT_EQ(releaseFrames, (std::vector<int>{15, 30, 45}));
   EXPECT_EQ(animator.Pose(), AnimatorPose::kWalk);
+}
+
+TEST_F(ThrowTest, TheGateDropsRefusedTapsAndDeathDropsWaitingOnes) {
+  int allowed = 1;
+  animator.SetThrowGate([&] { return animator.ThrowsOwed() < allowed; });
+  Tap();
+  Tap();  // refused: the one allowed throw is owed
+  EXPECT_EQ(animator.ThrowsOwed(), 1);
+  world.RunFrames(60);
+  EXPECT_EQ(releases, 1);
+
+  allowed = 3;
+  Tap();
+  Tap();
+  world.RunFrames(5);
+  animator.SetBool("isDeath", true);
+  world.RunFrames(60);
+  EXPECT_EQ(releases, 1) << "neither the throw under way nor the waiting one lets go";
+  EXPECT_EQ(animator.ThrowsOwed(), 0);
 }
 
 TEST_F(ThrowTest, ThrowInterruptsTheDanceAndReturnsToIt) {

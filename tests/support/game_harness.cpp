@@ -98,6 +98,13 @@ int GameHarness::LiveCameraIndex() const {
   return -1;
 }
 
+void GameHarness::LayCourseOf(int group, int pattern) {
+  Gm().forcedGroup = group;
+  Gm().forcedPattern = pattern;
+  Gm().Reset();
+  world.RunFrames(2);
+}
+
 void GameHarness::Press() { Pointer(true, platform::Vec2(0, 0)); }
 void GameHarness::Lift() { Pointer(false, platform::Vec2(0, 0)); }
 

@@ -116,6 +116,10 @@ class GameHarness {
   // Presses, then runs until `done` holds; the finger stays down.
   bool HoldUntil(const std::function<bool()>& done, double maxSeconds);
 
+  // Lays the course again from one pattern at every place (group 0..6,
+  // pattern 0..9), as a new try would, and runs two frames.
+  void LayCourseOf(int group, int pattern);
+
   // --- Reading back ---------------------------------------------------------------
   std::vector<nlohmann::ordered_json> Events(const std::string& kind) const { return trace_.OfKind(kind); }
   // "stage" events with this op ("start", "death", "clear").
