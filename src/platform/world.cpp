@@ -206,6 +206,7 @@ void World::RunFrame(double realSeconds) {
   // 2. Input, application events, service completions.
   DeliverInput();
   for (size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->RunHook();
+  prefs_.RetryPendingWrites();
 
   // 3. First-frame call-ins.
   RunFirstFrames();
@@ -358,7 +359,8 @@ void World::BroadcastApplication(InputKind kind) {
       default: break;
     }
   }
-  if (kind == InputKind::Pause || kind == InputKind::Quit) prefs_.Checkpoint();
+  if (kind == InputKind::Pause) prefs_.Checkpoint();
+  if (kind == InputKind::Quit) prefs_.SaveBeforeQuit();
   if (kind == InputKind::Quit) quitRequested_ = true;
 }
 
