@@ -22,6 +22,7 @@
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/window_loop.h"
 #include "platform/scene_load.h"
+#include "platform/shown_text.h"
 #include "platform/startup_hooks.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
@@ -118,6 +119,9 @@ int RunGame(const GameOptions& options) {
 
   // From here on a stop signal waits for the first frame instead of killing the process.
   StopSignals stopSignals;
+  // A file-size limit (ulimit -f) must fail the write that passes it, which the
+  // store keeps for later and the trace reports, instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   platform::World world(options.seed);
   platform::StderrLog stderrLog;
   world.GetLog().AddSink(&stderrLog);
@@ -138,8 +142,9 @@ int RunGame(const GameOptions& options) {
   if (!options.recordPath.empty() && !recorder.Open(options.recordPath))
     return CannotStart("cannot write the recording " + options.recordPath);
   double start = SystemUtcNow();
-  if (!now.empty() && !platform::ParseLocalDateTime(now, start))
-    return CannotStart("--now wants YYYY-MM-DDTHH:MM:SS, not \"" + now + "\"");
+  std::string nowFault;
+  if (!now.empty() && !platform::ParseLocalDateTime(now, start, &nowFault))
+    return CannotStart("--now \"" + platform::ShownText(now) + "\" is refused: " + nowFault);
   world.Clock().SetCalendarStart(start);
 
   // The pattern data comes first: without it there is no game, and nothing
@@ -179,7 +184,10 @@ int RunGame(const GameOptions& options) {
   platformOptions.prefsPath = options.prefsPath;
   platformOptions.dataDir = options.dataDir;
   platformOptions.initialPrefs = std::move(recordedPrefs);
-  InstallPlatform(world, platformOptions);
+  platformOptions.stopRequested = [] { return stopSignalled.load(); };
+  // Two copies writing one store would each overwrite the other's progress.
+  if (std::string inUse = InstallPlatform(world, platformOptions); !inUse.empty())
+    return CannotStart("the preference store " + inUse + "; close that copy first");
   if (windowLoop) {
     windowLoop->Attach(world);
   } else if (options.screen.width > 0) {
@@ -200,6 +208,9 @@ int RunGame(const GameOptions& options) {
   }
 
   platform::RunStartupHooks(world);
+  // A trace with lines missing is worse than none: the run ends at the first
+  // line that cannot be written (a full disk), with the store saved.
+  const auto traceFailed = [&trace] { return trace && trace->Failed(); };
 
   content::GameSceneOptions sceneOptions;
   sceneOptions.sounds = content::GameSceneSounds::In(options.assetsDir + "/sounds");
@@ -241,7 +252,7 @@ int RunGame(const GameOptions& options) {
         world.GetInput().Queue(std::move(e));
     }
     if (bot) bot->BeforeFrame(world);
-    if (!stopDelivered && stopSignalled.load()) {
+    if (!stopDelivered && (stopSignalled.load() || traceFailed())) {
       world.GetInput().Queue({platform::InputKind::Quit});
       stopDelivered = true;
     }
@@ -270,6 +281,10 @@ int RunGame(const GameOptions& options) {
   }
   std::printf("burstrun: longest start-up frame %.1f ms (frame %lld)\n", watch.longestMs,
               static_cast<long long>(watch.longestFrame));
+  if (traceFailed()) {
+    const std::string path = platform::ShownText(options.tracePath, options.tracePath.size());
+    return CannotStart("cannot write the trace file " + path + " (" + trace->FailureText() + "); the run was stopped there");
+  }
   if (windowLoop) {
     windowLoop->Report();
     return windowLoop->ExitCode();

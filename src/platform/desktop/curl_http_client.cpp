@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace platform {
 
@@ -24,8 +25,8 @@ int AbortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_o
 
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(World& world, bool headless, HttpSettings settings)
-    : HttpClient(world.GetTrace()), headless_(headless), settings_(settings) {
+CurlHttpClient::CurlHttpClient(World& world, bool headless, HttpSettings settings, std::function<bool()> stopWaiting)
+    : HttpClient(world.GetTrace()), headless_(headless), settings_(settings), stopWaiting_(std::move(stopWaiting)) {
   InitCurlOnce();
   world.AddServicePump(this);
   worker_ = std::thread([this] { WorkerLoop(); });
@@ -57,7 +58,13 @@ void CurlHttpClient::RunHook() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (headless_) {
       const uint64_t lastSent = nextId_ - 1;
-      jobFinished_.wait(lock, [&] { return finishedThrough_ >= lastSent; });
+      const auto answered = [&] { return finishedThrough_ >= lastSent; };
+      if (!stopWaiting_) {
+        jobFinished_.wait(lock, answered);
+      } else {
+        // The stop flag is set from a signal handler, which cannot notify: poll it.
+        while (!answered() && !stopWaiting_()) jobFinished_.wait_for(lock, std::chrono::milliseconds(5), answered);
+      }
     }
     due.swap(finished_);
   }
