@@ -190,6 +190,10 @@ TEST_F(HeadlessRun, AFileSizeLimitFailsStoreWritesInsteadOfKillingTheGame) {
                           " (disk I/O error); the changes are kept in memory and saved once it takes writes again"),
             std::string::npos)
       << Stderr();
+  // The limit never lifts in this run, so the end says plainly what never reached the file.
+  EXPECT_NE(Stderr().find("preferences: cannot write " + prefs + " (disk I/O error) at quit; "), std::string::npos)
+      << Stderr();
+  EXPECT_NE(Stderr().find(" changes of this run are lost\n"), std::string::npos) << Stderr();
   EXPECT_NE(Stdout().find(" frames, stage "), std::string::npos) << Stdout();
 }
 

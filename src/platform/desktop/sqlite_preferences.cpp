@@ -13,7 +13,8 @@ namespace {
 
 // How long a write may wait for another process's write lock. SQLite's busy
 // handler sleeps 1 ms first, so a write that meets a lock gives up after about
-// that long and is kept for later instead of holding the frame.
+// that long and is kept for later instead of holding the frame. The later
+// tries do not wait at all: the store was busy a moment ago.
 constexpr int kWriteBusyTimeoutMs = 1;
 // At quit no frame follows: the kept writes may wait this long for the store.
 constexpr int kQuitBusyTimeoutMs = 2000;
@@ -141,7 +142,10 @@ int SqlitePreferenceStore::CommitPending() {
 void SqlitePreferenceStore::TryPending() {
   if (pending_.Empty()) return;
   framesSinceTry_ = 0;
-  if (Succeeded(CommitPending())) NoteSaved();
+  sqlite3_busy_timeout(db_, 0);
+  const int rc = CommitPending();
+  sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
+  if (Succeeded(rc)) NoteSaved();
 }
 
 void SqlitePreferenceStore::RetryPendingWrites() {
@@ -151,6 +155,10 @@ void SqlitePreferenceStore::RetryPendingWrites() {
 
 void SqlitePreferenceStore::Checkpoint() {
   TryPending();
+  FoldJournal();
+}
+
+void SqlitePreferenceStore::FoldJournal() {
   // Busy (a reader in another process) only means the rest is folded in next time.
   sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_FULL, nullptr, nullptr);
 }
@@ -168,7 +176,7 @@ void SqlitePreferenceStore::SaveBeforeQuit() {
                  std::to_string(pending_.Count()) + " changes of this run are lost");
     }
   }
-  Checkpoint();
+  FoldJournal();
 }
 
 // The first failure of a spell: later writes join the kept ones without trying.

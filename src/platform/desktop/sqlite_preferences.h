@@ -70,6 +70,7 @@ class SqlitePreferenceStore : public PreferenceStore {
   // Commits every kept change in one transaction.
   int CommitPending();
   void TryPending();
+  void FoldJournal();
   void NoteFailure(int rc);
   void NoteSaved();
   std::string Reason(int rc) const;
