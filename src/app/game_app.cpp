@@ -31,8 +31,10 @@ namespace app {
 
 namespace {
 
+// One line whatever the reason quotes (a path with a newline, a window
+// system's message): control bytes come out escaped.
 int CannotStart(const std::string& why) {
-  std::fprintf(stderr, "burstrun: %s\n", why.c_str());
+  std::fprintf(stderr, "burstrun: %s\n", platform::ShownText(why, why.size()).c_str());
   return 2;
 }
 

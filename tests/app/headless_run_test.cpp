@@ -104,6 +104,12 @@ TEST_F(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
     EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
   }
   EXPECT_FALSE(fs::exists(trace));
+
+  // A path that holds a line break still gives one line, the break escaped.
+  const fs::path broken = File("bad\nname.txt", "0 jump\n");
+  EXPECT_EQ(Run({"--headless", "--script", broken.string()}), 2);
+  const std::string shown = (dir_ / "bad").string() + "\\nname.txt";
+  EXPECT_EQ(Stderr(), "burstrun: " + shown + ": line 1: unknown command \"jump\"\n");
 }
 
 TEST_F(HeadlessRun, RefusesRunLengthsThatNeverEndAndImpossibleDatesInOneLine) {
