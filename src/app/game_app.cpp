@@ -182,14 +182,16 @@ int RunGame(const GameOptions& options) {
   }
 
   PlatformOptions platformOptions;
+  // Two copies writing one store would each overwrite the other's progress.
+  std::string storeInUse;
+  platformOptions.storeInUse = &storeInUse;
+  platformOptions.stopRequested = [] { return stopSignalled.load(); };
   platformOptions.headless = options.headless;
   platformOptions.prefsPath = options.prefsPath;
   platformOptions.dataDir = options.dataDir;
   platformOptions.initialPrefs = std::move(recordedPrefs);
-  platformOptions.stopRequested = [] { return stopSignalled.load(); };
-  // Two copies writing one store would each overwrite the other's progress.
-  if (std::string inUse = InstallPlatform(world, platformOptions); !inUse.empty())
-    return CannotStart("the preference store " + inUse + "; close that copy first");
+  InstallPlatform(world, platformOptions);
+  if (!storeInUse.empty()) return CannotStart("the preference store " + storeInUse + "; close that copy first");
   if (windowLoop) {
     windowLoop->Attach(world);
   } else if (options.screen.width > 0) {

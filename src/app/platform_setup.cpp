@@ -21,8 +21,7 @@
 
 namespace app {
 
-std::string InstallPlatform(platform::World& world, const PlatformOptions& options) {
-  std::string inUse;
+void InstallPlatform(platform::World& world, const PlatformOptions& options) {
   std::string prefsPath = options.prefsPath;
   if (prefsPath.empty() && !options.headless) prefsPath = platform::DefaultPreferencePath(build_settings::kPackageId);
   if (options.initialPrefs) {
@@ -30,12 +29,12 @@ std::string InstallPlatform(platform::World& world, const PlatformOptions& optio
     // the recorded store without pref lines of its own in the trace.
     std::unique_ptr<platform::PreferenceStore> store =
         prefsPath.empty() ? std::make_unique<platform::SnapshotPreferenceStore>()
-                          : platform::OpenPreferenceFile(prefsPath, world.GetLog(), &inUse);
+                          : platform::OpenPreferenceFile(prefsPath, world.GetLog(), options.storeInUse);
     store->RemoveAll();
     for (const auto& [key, value] : *options.initialPrefs) store->Put(key, value);
     world.Prefs().Open(std::move(store));
   } else if (!prefsPath.empty()) {
-    world.Prefs().Open(platform::OpenPreferenceFile(prefsPath, world.GetLog(), &inUse));
+    world.Prefs().Open(platform::OpenPreferenceFile(prefsPath, world.GetLog(), options.storeInUse));
   }
 
   std::string dataDir = options.dataDir;
@@ -63,7 +62,6 @@ std::string InstallPlatform(platform::World& world, const PlatformOptions& optio
   platform::InstallAudio(world, options.headless);
   platform::InstallPhysics(world);
   platform::InstallUi(world);
-  return inUse;
 }
 
 }  // namespace app

@@ -37,6 +37,9 @@ struct PlatformOptions {
   // Headless only: false lets posts run across frames as in a window, so a
   // slow endpoint shows in the frame times instead of inside one frame.
   bool headlessAwaitsHttp = true;
+  // When set, receives why the store must not be used (another running copy
+  // holds it; the store then only reads) instead of that going to the log.
+  std::string* storeInUse = nullptr;
   // Headless: polled while a frame waits for a post, so a stop signal does not
   // wait for an endpoint that never answers; true ends the wait.
   std::function<bool()> stopRequested;
@@ -46,8 +49,6 @@ struct PlatformOptions {
   std::optional<std::vector<std::pair<std::string, platform::PrefValue>>> initialPrefs;
 };
 
-// Returns why the game must not start (another running copy holds the
-// store), or an empty text; the platform is installed either way.
-std::string InstallPlatform(platform::World& world, const PlatformOptions& options);
+void InstallPlatform(platform::World& world, const PlatformOptions& options);
 
 }  // namespace app

@@ -205,8 +205,8 @@ void World::RunFrame(double realSeconds) {
 
   // 2. Input, application events, service completions.
   DeliverInput();
-  for (size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->RunHook();
   prefs_.RetryPendingWrites();
+  for (size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->RunHook();
 
   // 3. First-frame call-ins.
   RunFirstFrames();
