@@ -36,6 +36,14 @@ struct HttpSettings {
   long timeoutMs = build_settings::kHttpTimeoutMs;
 };
 
+// The socket of the transfer running on the worker, so going away can shut it
+// down at once: curl looks at its abort flag only about once a second while a
+// stalled endpoint sends nothing.
+struct CurlTransferSocket {
+  std::mutex mutex;
+  int fd = -1;  // -1 while no transfer holds a socket
+};
+
 class CurlHttpClient : public HttpClient, public FrameHook {
  public:
   // Construct it for the world that will own it: it adds itself as a pump.
@@ -82,6 +90,7 @@ class CurlHttpClient : public HttpClient, public FrameHook {
   bool stopping_ = false;
   // Read by a running transfer's progress callback, which must not take mutex_.
   std::atomic<bool> abort_{false};
+  CurlTransferSocket transferSocket_;
 
   std::thread worker_;
 };
