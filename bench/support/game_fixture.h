@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string>
 
 #include "app/platform_setup.h"
 #include "content/game_scene.h"
@@ -32,10 +33,12 @@ struct Game {
   platform::World world;
   content::GameScene scene;
 
-  explicit Game(int stage, uint64_t seed = 1) : world(seed) {
+  // `prefsPath`: a store file (the stage it holds wins); empty: memory.
+  explicit Game(int stage, uint64_t seed = 1, const std::string& prefsPath = {}) : world(seed) {
     world.Prefs().SetInt("stage", stage);
     app::PlatformOptions options;
     options.headless = true;
+    options.prefsPath = prefsPath;
     app::InstallPlatform(world, options);
     platform::RunStartupHooks(world);
     content::GameSceneOptions sceneOptions;

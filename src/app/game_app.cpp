@@ -23,6 +23,7 @@
 #include "platform/desktop/sdl_window.h"
 #include "platform/desktop/window_loop.h"
 #include "platform/scene_load.h"
+#include "platform/shown_text.h"
 #include "platform/startup_hooks.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
@@ -31,8 +32,10 @@ namespace app {
 
 namespace {
 
+// One line whatever the reason quotes (a path with a newline, a window
+// system's message): control bytes come out escaped.
 int CannotStart(const std::string& why) {
-  std::fprintf(stderr, "burstrun: %s\n", why.c_str());
+  std::fprintf(stderr, "burstrun: %s\n", platform::ShownText(why, why.size()).c_str());
   return 2;
 }
 
@@ -119,6 +122,9 @@ int RunGame(const GameOptions& options) {
 
   // From here on a stop signal waits for the first frame instead of killing the process.
   StopSignals stopSignals;
+  // A file-size limit (ulimit -f) must fail the write that passes it, which the
+  // store keeps for later and the trace reports, instead of killing the game.
+  std::signal(SIGXFSZ, SIG_IGN);
   const uint64_t seed = LaunchSeed(options);
   platform::World world(seed);
   platform::StderrLog stderrLog;
@@ -140,8 +146,9 @@ int RunGame(const GameOptions& options) {
   if (!options.recordPath.empty() && !recorder.Open(options.recordPath))
     return CannotStart("cannot write the recording " + options.recordPath);
   double start = SystemUtcNow();
-  if (!now.empty() && !platform::ParseLocalDateTime(now, start))
-    return CannotStart("--now wants YYYY-MM-DDTHH:MM:SS, not \"" + now + "\"");
+  std::string nowFault;
+  if (!now.empty() && !platform::ParseLocalDateTime(now, start, &nowFault))
+    return CannotStart("--now \"" + platform::ShownText(now) + "\" is refused: " + nowFault);
   world.Clock().SetCalendarStart(start);
 
   // The pattern data comes first: without it there is no game, and nothing
@@ -177,6 +184,10 @@ int RunGame(const GameOptions& options) {
   }
 
   PlatformOptions platformOptions;
+  // Two copies writing one store would each overwrite the other's progress.
+  std::string storeInUse;
+  platformOptions.storeInUse = &storeInUse;
+  platformOptions.stopRequested = [] { return stopSignalled.load(); };
   platformOptions.headless = options.headless;
   platformOptions.prefsPath = options.prefsPath;
   platformOptions.dataDir = options.dataDir;
@@ -185,6 +196,7 @@ int RunGame(const GameOptions& options) {
   // must not depend on how fast this machine decodes.
   platformOptions.videoInStep = !options.screenshotPath.empty() || options.benchFrames > 0;
   InstallPlatform(world, platformOptions);
+  if (!storeInUse.empty()) return CannotStart("the preference store " + storeInUse + "; close that copy first");
   if (windowLoop) {
     windowLoop->Attach(world);
   } else if (options.screen.width > 0) {
@@ -205,6 +217,9 @@ int RunGame(const GameOptions& options) {
   }
 
   platform::RunStartupHooks(world);
+  // A trace with lines missing is worse than none: the run ends at the first
+  // line that cannot be written (a full disk), with the store saved.
+  const auto traceFailed = [&trace] { return trace && trace->Failed(); };
 
   content::GameSceneOptions sceneOptions;
   sceneOptions.sounds = content::GameSceneSounds::In(options.assetsDir + "/sounds");
@@ -246,7 +261,7 @@ int RunGame(const GameOptions& options) {
         world.GetInput().Queue(std::move(e));
     }
     if (bot) bot->BeforeFrame(world);
-    if (!stopDelivered && stopSignalled.load()) {
+    if (!stopDelivered && (stopSignalled.load() || traceFailed())) {
       world.GetInput().Queue({platform::InputKind::Quit});
       stopDelivered = true;
     }
@@ -275,6 +290,10 @@ int RunGame(const GameOptions& options) {
   }
   std::printf("burstrun: longest start-up frame %.1f ms (frame %lld)\n", watch.longestMs,
               static_cast<long long>(watch.longestFrame));
+  if (traceFailed()) {
+    const std::string path = platform::ShownText(options.tracePath, options.tracePath.size());
+    return CannotStart("cannot write the trace file " + path + " (" + trace->FailureText() + "); the run was stopped there");
+  }
   if (windowLoop) {
     windowLoop->Report();
     return windowLoop->ExitCode();

@@ -7,6 +7,8 @@
 #include <map>
 #include <sstream>
 
+#include "platform/shown_text.h"
+
 namespace app {
 
 namespace {
@@ -43,7 +45,8 @@ bool ParseCoordinate(std::string_view word, double& out) {
   return ParseNumber(word, out) && std::fabs(out) <= std::numeric_limits<float>::max();
 }
 
-std::string Quoted(std::string_view word) { return "\"" + std::string(word) + "\""; }
+// A word of the file in a message: escaped and cut, so the message stays one readable line.
+std::string Quoted(std::string_view word) { return "\"" + platform::ShownText(word) + "\""; }
 
 struct LineParser {
   InputScript& script;
@@ -100,8 +103,8 @@ struct LineParser {
 
     double time = 0;
     if (!ParseNumber(words[0], time)) return Fail("bad number " + Quoted(words[0]) + " for the time");
-    if (time < 0) return Fail("time " + std::string(words[0]) + " is negative");
-    if (time < lastTime) return Fail("time " + std::string(words[0]) + " goes back before the previous line's");
+    if (time < 0) return Fail("time " + platform::ShownText(words[0]) + " is negative");
+    if (time < lastTime) return Fail("time " + platform::ShownText(words[0]) + " goes back before the previous line's");
     lastTime = time;
     if (words.size() < 2) return Fail("missing command after the time");
 
@@ -156,6 +159,8 @@ struct LineParser {
 InputScript ParseInputScript(std::string_view text) {
   InputScript script;
   LineParser parser{script};
+  // A byte-order mark from an editor is no part of the first line.
+  text = platform::WithoutBom(text);
   size_t start = 0;
   while (start <= text.size()) {
     size_t end = text.find('\n', start);
@@ -171,13 +176,13 @@ InputScript LoadInputScript(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     InputScript script;
-    script.error = path + ": cannot read the script";
+    script.error = platform::ShownText(path, path.size()) + ": cannot read the script";
     return script;
   }
   std::ostringstream text;
   text << in.rdbuf();
   InputScript script = ParseInputScript(text.str());
-  if (!script.Ok()) script.error = path + ": " + script.error;
+  if (!script.Ok()) script.error = platform::ShownText(path, path.size()) + ": " + script.error;
   return script;
 }
 

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/run_length.h"
 #include "build_settings.h"
 
 #if BURSTRUN_MIMALLOC
@@ -23,8 +24,10 @@ int main(int argc, char** argv) {
   game.assetsDir = BURSTRUN_ASSETS;
   cli.add_flag("--headless", game.headless, "Run without a window or sound device, on a manual clock");
   cli.add_option("--seed", game.seed, "Seed of the random generator (default: 1 headless, drawn from the clock in a window)");
-  cli.add_option("--seconds", game.seconds, "Real seconds to run");
-  cli.add_option("--frames", game.frames, "Frames to run (wins over --seconds)");
+  // Taken as text and read by run_length.h, which refuses what would never end.
+  std::string seconds, frames;
+  cli.add_option("--seconds", seconds, "Real seconds to run (above 0, at most 1e9)");
+  cli.add_option("--frames", frames, "Frames to run (wins over --seconds; above 0)");
   cli.add_option("--fps", game.fps, "Frames per second")->check(CLI::Range(1, 1000));
   cli.add_option("--prefs", game.prefsPath, "Preference store file");
   cli.add_option("--data-dir", game.dataDir, "Folder for the analytics file");
@@ -64,6 +67,15 @@ int main(int argc, char** argv) {
   }
   if (game.exitAfterScreenshot && game.screenshotPath.empty()) {
     std::fprintf(stderr, "burstrun: --exit-after quits after --screenshot, which is missing\n");
+    return 2;
+  }
+  std::string fault;
+  if ((!seconds.empty() || cli.count("--seconds") > 0) && !app::ParseRunSeconds(seconds, game.seconds, fault)) {
+    std::fprintf(stderr, "burstrun: %s\n", fault.c_str());
+    return 2;
+  }
+  if ((!frames.empty() || cli.count("--frames") > 0) && !app::ParseRunFrames(frames, game.frames, fault)) {
+    std::fprintf(stderr, "burstrun: %s\n", fault.c_str());
     return 2;
   }
   if (!size.empty()) app::ParseScreenSize(size, game.screen);

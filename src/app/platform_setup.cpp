@@ -29,12 +29,12 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
     // the recorded store without pref lines of its own in the trace.
     std::unique_ptr<platform::PreferenceStore> store =
         prefsPath.empty() ? std::make_unique<platform::SnapshotPreferenceStore>()
-                          : platform::OpenPreferenceFile(prefsPath, world.GetLog());
+                          : platform::OpenPreferenceFile(prefsPath, world.GetLog(), options.storeInUse);
     store->RemoveAll();
     for (const auto& [key, value] : *options.initialPrefs) store->Put(key, value);
     world.Prefs().Open(std::move(store));
   } else if (!prefsPath.empty()) {
-    world.Prefs().Open(platform::OpenPreferenceFile(prefsPath, world.GetLog()));
+    world.Prefs().Open(platform::OpenPreferenceFile(prefsPath, world.GetLog(), options.storeInUse));
   }
 
   std::string dataDir = options.dataDir;
@@ -45,7 +45,8 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
   world.AddService(std::make_unique<platform::EnvironmentLocale>());
   world.AddService(std::make_unique<platform::DesktopHaptics>(world));
   world.AddService(std::make_unique<platform::CurlHttpClient>(world, options.headless && options.headlessAwaitsHttp,
-                                                              options.httpSettings.value_or(platform::HttpSettings{})));
+                                                              options.httpSettings.value_or(platform::HttpSettings{}),
+                                                              options.stopRequested));
   if (options.headless) {
     world.AddService(std::make_unique<platform::NullUrlOpener>(world));
   } else {

@@ -1,6 +1,7 @@
 #pragma once
 // Installs the platform services a world needs to run the game: the real
 // backends on the desktop, the same program with null devices headless.
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -39,6 +40,12 @@ struct PlatformOptions {
   // Headless only: false lets posts run across frames as in a window, so a
   // slow endpoint shows in the frame times instead of inside one frame.
   bool headlessAwaitsHttp = true;
+  // When set, receives why the store must not be used (another running copy
+  // holds it; the store then only reads) instead of that going to the log.
+  std::string* storeInUse = nullptr;
+  // Headless: polled while a frame waits for a post, so a stop signal does not
+  // wait for an endpoint that never answers; true ends the wait.
+  std::function<bool()> stopRequested;
 
   // When set, the store starts holding exactly these keys: a file store is
   // emptied and refilled, otherwise they are kept in memory. Nothing is traced.

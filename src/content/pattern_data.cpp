@@ -8,6 +8,8 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/shown_text.h"
+
 namespace content {
 
 int WallData::CountOf(char letter) const {
@@ -59,7 +61,8 @@ std::optional<float> ParseFloat(std::string_view word) {
 // Builds the one-line messages: "<file>:<line>: pattern <name>: <fault>".
 class Faults {
  public:
-  explicit Faults(std::string_view fileName) : file_(fileName) {}
+  // The file name comes from the command line: shown whole, but escaped.
+  explicit Faults(std::string_view fileName) : file_(platform::ShownText(fileName, fileName.size())) {}
 
   std::string At(int line, const std::string& pattern, const std::string& fault) const {
     std::ostringstream out;
@@ -82,7 +85,8 @@ std::string ParseWall(const std::vector<std::string_view>& words, WallData& wall
   for (size_t i = 1; i + 1 < words.size(); i += 2) {
     const std::string_view key = words[i];
     const std::string_view value = words[i + 1];
-    const std::string shown(value);
+    // Values are quoted in messages: shown escaped and cut to a readable length.
+    const std::string shown = platform::ShownText(value);
     if (key == "z") {
       auto z = ParseFloat(value);
       if (!z) return "bad number '" + shown + "' for z";
@@ -108,10 +112,10 @@ std::string ParseWall(const std::vector<std::string_view>& words, WallData& wall
       wall.startAngle = *a;
       haveStart = true;
     } else if (key == "layout") {
-      wall.layout = shown;
+      wall.layout = std::string(value);
       haveLayout = true;
     } else {
-      return "unknown wall key '" + std::string(key) + "'";
+      return "unknown wall key '" + platform::ShownText(key) + "'";
     }
   }
   if (!haveZ) return "wall without z";
@@ -121,11 +125,13 @@ std::string ParseWall(const std::vector<std::string_view>& words, WallData& wall
   if (!haveLayout) return "wall without layout";
   for (char c : wall.layout) {
     if (c != kPassableBlock && c != kDeadlyBlock && c != kGap) {
-      return std::string("unknown block letter '") + c + "' in layout " + wall.layout;
+      return "unknown block letter '" + platform::ShownText(std::string(1, c)) + "' in layout " +
+             platform::ShownText(wall.layout);
     }
   }
   if (static_cast<int>(wall.layout.size()) != wall.segments) {
-    return "layout " + wall.layout + " has " + std::to_string(wall.layout.size()) + " letters for " +
+    return "layout " + platform::ShownText(wall.layout) + " has " + std::to_string(wall.layout.size()) +
+           " letters for " +
            std::to_string(wall.segments) + " segments";
   }
   if (wall.CountOf(kGap) == wall.segments) return "wall without blocks";
@@ -137,6 +143,8 @@ std::string ParseWall(const std::vector<std::string_view>& words, WallData& wall
 
 GroupLoadResult ParsePatternGroup(std::string_view fileName, std::string_view text, int group) {
   const Faults faults(fileName);
+  // Some editors start a UTF-8 file with a byte-order mark; it is no line's text.
+  text = platform::WithoutBom(text);
   GroupLoadResult result;
   std::vector<PatternData> found;
   const auto fail = [&result](std::string message) {
@@ -178,16 +186,21 @@ GroupLoadResult ParsePatternGroup(std::string_view fileName, std::string_view te
         index = ParseInt(std::string_view(p.name).substr(prefix.size()));
       }
       if (!index || *index < 0 || *index >= kPatternsPerGroup) {
-        return fail(faults.At(lineNumber, p.name, "name must be " + prefix + "00 to " + prefix + "09"));
+        const std::string range = "name must be " + prefix + "00 to " + prefix + "09";
+        return fail(faults.At(lineNumber, platform::ShownText(p.name), range));
       }
       p.index = *index;
       for (const PatternData& other : found) {
         if (other.index == p.index) return fail(faults.At(lineNumber, p.name, "appears twice"));
       }
       if (words.size() == 4) {
-        if (words[2] != "rotate") return fail(faults.At(lineNumber, p.name, "unknown key '" + std::string(words[2]) + "'"));
+        if (words[2] != "rotate") {
+          return fail(faults.At(lineNumber, p.name, "unknown key '" + platform::ShownText(words[2]) + "'"));
+        }
         auto rotate = ParseInt(words[3]);
-        if (!rotate) return fail(faults.At(lineNumber, p.name, "bad number '" + std::string(words[3]) + "' for rotate"));
+        if (!rotate) {
+          return fail(faults.At(lineNumber, p.name, "bad number '" + platform::ShownText(words[3]) + "' for rotate"));
+        }
         if (*rotate < 0 || *rotate > 2) return fail(faults.At(lineNumber, p.name, "rotate must be 0, 1 or 2"));
         p.rotate = *rotate;
       }
@@ -202,7 +215,7 @@ GroupLoadResult ParsePatternGroup(std::string_view fileName, std::string_view te
       found.back().walls.push_back(std::move(wall));
     } else {
       const std::string pattern = found.empty() ? std::string() : found.back().name;
-      return fail(faults.At(lineNumber, pattern, "unknown line '" + std::string(words[0]) + "'"));
+      return fail(faults.At(lineNumber, pattern, "unknown line '" + platform::ShownText(words[0]) + "'"));
     }
   }
   if (std::string fault = closePattern(); !fault.empty()) return fail(fault);
@@ -236,7 +249,7 @@ PatternSetLoadResult LoadPatternSet(const std::string& directory) {
     std::ifstream in(path, std::ios::binary);
     if (!in.is_open()) {
       result.set = PatternSet{};
-      result.error = path + ": cannot be read";
+      result.error = platform::ShownText(path, path.size()) + ": cannot be read";
       return result;
     }
     std::ostringstream text;

@@ -1,6 +1,7 @@
 #include <string>
 
 #include "game/game_manager.h"
+#include "platform/counter.h"
 #include "platform/world.h"
 #include "player/camera_control.h"
 #include "player/player_control.h"
@@ -16,7 +17,7 @@ constexpr int kKeepScoreOfferAbove = 50000;
 void GameManager::ScoreSetting(bool isCombo) {
   platform::Preferences& prefs = GetWorld().Prefs();
   if (isCombo) {
-    score = score + 1;
+    score = platform::CountUp(score);
     KeepBestScore();
   } else {
     prefs.SetInt("keepscore", score);

@@ -4,6 +4,7 @@
 
 #include "course/op.h"
 #include "course/pattern_rotation.h"
+#include "platform/counter.h"
 #include "platform/world.h"
 #include "player/camera_control.h"
 #include "player/player_control.h"
@@ -60,8 +61,8 @@ void GameManager::Initialize() {
   FacebookManager::instance()->TryStage(Stage);
 
   CurrentStageText->SetText(std::to_string(Stage));
-  // Widened: a damaged store may hold the largest int, whose successor would overflow.
-  NextStageText->SetText(std::to_string(static_cast<long long>(Stage) + 1));
+  // The stage a clear leads to: the largest int is followed by itself.
+  NextStageText->SetText(std::to_string(platform::CountUp(Stage)));
   bestScoreText->SetText("BEST : " + std::to_string(prefs.GetInt("bestscore", 0)));
   scoreText->SetText(std::to_string(score));
   if (GetWorld().GetTrace().Enabled()) {

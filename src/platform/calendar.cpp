@@ -71,15 +71,58 @@ double UtcSecondsFromTicks(int64_t ticks) {
   return static_cast<double>(seconds) + static_cast<double>(ticks % kTicksPerSecond) / kTicksPerSecond;
 }
 
-bool ParseLocalDateTime(const std::string& text, double& utcSeconds) {
+namespace {
+
+bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+
+int DaysInMonth(int year, int month) {
+  static const int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
+}
+
+// The digits of text[at, at + count), or -1 when any of them is not a digit.
+int Digits(const std::string& text, size_t at, size_t count) {
+  int value = 0;
+  for (size_t i = at; i < at + count; ++i) {
+    if (text[i] < '0' || text[i] > '9') return -1;
+    value = value * 10 + (text[i] - '0');
+  }
+  return value;
+}
+
+bool Refuse(std::string* fault, const std::string& why) {
+  if (fault) *fault = why;
+  return false;
+}
+
+}  // namespace
+
+bool ParseLocalDateTime(const std::string& text, double& utcSeconds, std::string* fault) {
+  // Exactly "YYYY-MM-DDTHH:MM:SS": no signs, no missing digits, nothing after.
+  static const char kShape[] = "dddd-dd-ddTdd:dd:dd";
+  bool shaped = text.size() == sizeof kShape - 1;
+  for (size_t i = 0; shaped && i < text.size(); ++i) {
+    shaped = kShape[i] == 'd' ? (text[i] >= '0' && text[i] <= '9') : text[i] == kShape[i];
+  }
+  if (!shaped) return Refuse(fault, "the form is YYYY-MM-DDTHH:MM:SS");
   DateTime d;
-  int second = 0;
-  char tail = 0;
-  if (std::sscanf(text.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d%c", &d.year, &d.month, &d.day, &d.hour, &d.minute,
-                  &second, &tail) != 6)
-    return false;
-  if (d.month < 1 || d.month > 12 || d.day < 1 || d.day > 31 || d.hour > 23 || d.minute > 59 || second > 60)
-    return false;
+  d.year = Digits(text, 0, 4);
+  d.month = Digits(text, 5, 2);
+  d.day = Digits(text, 8, 2);
+  d.hour = Digits(text, 11, 2);
+  d.minute = Digits(text, 14, 2);
+  const int second = Digits(text, 17, 2);
+  // The calendar would roll an impossible date over into another one; a clock
+  // before 1970 would make every stored day count meaningless.
+  if (d.year < 1970) return Refuse(fault, "the year must be 1970 to 9999");
+  if (d.month < 1 || d.month > 12) return Refuse(fault, "there is no month " + text.substr(5, 2));
+  if (d.day < 1 || d.day > DaysInMonth(d.year, d.month)) {
+    return Refuse(fault, "month " + text.substr(5, 2) + " of " + text.substr(0, 4) + " has " +
+                             std::to_string(DaysInMonth(d.year, d.month)) + " days");
+  }
+  if (d.hour > 23) return Refuse(fault, "there is no hour " + text.substr(11, 2));
+  if (d.minute > 59) return Refuse(fault, "there is no minute " + text.substr(14, 2));
+  if (second > 59) return Refuse(fault, "there is no second " + text.substr(17, 2));
   d.second = second;
   utcSeconds = UtcFromLocal(d);
   return true;

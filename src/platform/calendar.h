@@ -28,7 +28,9 @@ double LocalWallSeconds(double utcSeconds);
 int64_t TicksFromUtcSeconds(double utcSeconds);
 double UtcSecondsFromTicks(int64_t ticks);
 
-// "YYYY-MM-DDTHH:MM:SS" as local time; false when the text is not such a time.
-bool ParseLocalDateTime(const std::string& text, double& utcSeconds);
+// "YYYY-MM-DDTHH:MM:SS" as local time, years 1970 to 9999; false when the
+// text is not such a time or names a day the calendar lacks (2025-02-29), with
+// the reason in `fault` when given.
+bool ParseLocalDateTime(const std::string& text, double& utcSeconds, std::string* fault = nullptr);
 
 }  // namespace platform

@@ -84,6 +84,10 @@ void Preferences::DeleteAll() {
 
 void Preferences::Checkpoint() { store_->Checkpoint(); }
 
+void Preferences::RetryPendingWrites() { store_->RetryPendingWrites(); }
+
+void Preferences::SaveBeforeQuit() { store_->SaveBeforeQuit(); }
+
 void Preferences::ReportWriteFailure() {
   // The value stays in memory for this run; say so once, not at every write.
   if (writeFailureLogged_) return;

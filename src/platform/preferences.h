@@ -29,6 +29,12 @@ class PreferenceStore {
   virtual bool RemoveAll() = 0;
   // Folds the journal into the main file (on pause and quit).
   virtual void Checkpoint() {}
+  // Called once a frame: a backend holding writes it could not commit tries
+  // them again here, now and then, without holding the frame.
+  virtual void RetryPendingWrites() {}
+  // At quit, instead of Checkpoint: the last chance for held writes, so it
+  // may wait for the store a little (no frame follows).
+  virtual void SaveBeforeQuit() { Checkpoint(); }
 };
 
 // Backend that forgets everything when it goes away.
@@ -59,6 +65,8 @@ class Preferences {
   void DeleteKey(std::string_view key);
   void DeleteAll();
   void Checkpoint();
+  void RetryPendingWrites();
+  void SaveBeforeQuit();
 
  private:
   const PrefValue* Find(std::string_view key) const;

@@ -1,7 +1,9 @@
 #include "platform/trace.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstring>
 
 #include "platform/time.h"
 
@@ -55,10 +57,13 @@ FileTraceSink::~FileTraceSink() {
 }
 
 void FileTraceSink::Write(const nlohmann::ordered_json&, const std::string& line) {
-  if (!file_) return;
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fputc('\n', file_);
-  std::fflush(file_);
+  if (!file_ || failedErrno_ != 0) return;
+  errno = 0;
+  const bool written = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
+                       std::fputc('\n', file_) != EOF && std::fflush(file_) == 0;
+  if (!written) failedErrno_ = errno != 0 ? errno : EIO;
 }
+
+std::string FileTraceSink::FailureText() const { return failedErrno_ != 0 ? std::strerror(failedErrno_) : ""; }
 
 }  // namespace platform

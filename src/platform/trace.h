@@ -54,6 +54,8 @@ class RecordingTrace : public TraceSink {
 };
 
 // Appends each line to a file, flushed at every line so a killed run keeps its trace.
+// A line that cannot be written (a full disk, the file-size limit) stops the
+// writing; the run owner asks Failed() and ends the run rather than lose lines.
 class FileTraceSink : public TraceSink {
  public:
   explicit FileTraceSink(const std::string& path);
@@ -61,8 +63,13 @@ class FileTraceSink : public TraceSink {
   bool IsOpen() const { return file_ != nullptr; }
   void Write(const nlohmann::ordered_json& event, const std::string& line) override;
 
+  bool Failed() const { return failedErrno_ != 0; }
+  // The system's word for the first failure ("No space left on device").
+  std::string FailureText() const;
+
  private:
   std::FILE* file_ = nullptr;
+  int failedErrno_ = 0;
 };
 
 }  // namespace platform

@@ -218,6 +218,7 @@ void World::RunFrame(double realSeconds) {
 
   // 2. Input, application events, service completions.
   DeliverInput();
+  prefs_.RetryPendingWrites();
   for (size_t i = 0; i < pumps_.size(); ++i) pumps_[i]->RunHook();
 
   if (!covered) RunGamePhases();
@@ -411,7 +412,8 @@ void World::BroadcastApplication(InputKind kind) {
       default: break;
     }
   }
-  if (kind == InputKind::Pause || kind == InputKind::Quit) prefs_.Checkpoint();
+  if (kind == InputKind::Pause) prefs_.Checkpoint();
+  if (kind == InputKind::Quit) prefs_.SaveBeforeQuit();
   if (kind == InputKind::Quit) quitRequested_ = true;
 }
 

@@ -7,7 +7,8 @@
 //  1. Clocks: real time += the frame's real duration;
 //     game delta = min(real duration, 1/3 s) x time scale.
 //  2. Queued input, application events and service completions (SDK events,
-//     HTTP results) are delivered.
+//     HTTP results) are delivered; the preference store retries writes it
+//     could not commit before.
 //  3. First-frame call-ins of components that need them.
 //  4. Physics steps while the accumulated game time holds a step: first-frame
 //     call-ins of newcomers, physics-step call-ins, simulation, trigger

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/game_manager.h"
+#include "platform/counter.h"
 #include "platform/world.h"
 #include "player/camera_control.h"
 #include "player/player_control.h"
@@ -46,7 +47,7 @@ platform::Routine Player::ActiveEndPanel() {
   if (GetWorld().GetTrace().Enabled()) {
     GetWorld().GetTrace().Emit("stage", {{"op", "clear"}, {"stage", gm->Stage}, {"score", gm->score}});
   }
-  gm->Stage = gm->Stage + 1;
+  gm->Stage = platform::CountUp(gm->Stage);
   GetWorld().Prefs().SetInt("stage", gm->Stage);
   co_await platform::GameSeconds(0.7);
   gm->NextStageBtn();

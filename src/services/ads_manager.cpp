@@ -6,6 +6,7 @@
 
 #include "build_settings.h"
 #include "game/game_manager.h"
+#include "platform/counter.h"
 #include "platform/world.h"
 #include "services/facebook_manager.h"
 #include "services/iap_manager.h"
@@ -123,7 +124,7 @@ void AdsManager::OnInterstitialHidden() {
   if (pannelLoading) pannelLoading->SetActive(false);
   TimeInterstitialShower::instance()->ResetTime();
   LoadInterstitial();
-  IS_totalCount += 1;
+  IS_totalCount = platform::CountUp(IS_totalCount);
   GetWorld().Prefs().SetInt("istotal", IS_totalCount);
   FacebookManager::instance()->Ads_IS(GameManager::Instance()->Stage, IS_totalCount);
 }
@@ -140,7 +141,7 @@ void AdsManager::OnRewardedHidden() { LoadRewardedAd(); }
 
 void AdsManager::OnRewardReceived() {
   TimeInterstitialShower::instance()->ResetTime();
-  RV_totalCount += 1;
+  RV_totalCount = platform::CountUp(RV_totalCount);
   GetWorld().Prefs().SetInt("rvtotal", RV_totalCount);
   GameManager* gm = GameManager::Instance();
   FacebookManager::instance()->Ads_RV(gm->Stage, RV_totalCount);

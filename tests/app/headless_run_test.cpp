@@ -1,6 +1,7 @@
 // The real program, started as a subprocess: repeatable headless runs with a
 // script, and its refusals (bad script, unknown option) with exit code 2.
 #include <signal.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,103 @@ TEST_F(HeadlessRun, RefusesBadInputWithExitCodeTwo) {
     EXPECT_NE(Stderr().find(c.message), std::string::npos) << Stderr();
   }
   EXPECT_FALSE(fs::exists(trace));
+
+  // A path that holds a line break still gives one line, the break escaped.
+  const fs::path broken = File("bad\nname.txt", "0 jump\n");
+  EXPECT_EQ(Run({"--headless", "--script", broken.string()}), 2);
+  const std::string shown = (dir_ / "bad").string() + "\\nname.txt";
+  EXPECT_EQ(Stderr(), "burstrun: " + shown + ": line 1: unknown command \"jump\"\n");
+}
+
+TEST_F(HeadlessRun, RefusesRunLengthsThatNeverEndAndImpossibleDatesInOneLine) {
+  const struct {
+    std::vector<std::string> args;
+    std::string line;
+  } cases[] = {
+      {{"--seconds", "-1"}, "--seconds wants a number of seconds above 0 and at most 1e9, not \"-1\""},
+      {{"--seconds", "0"}, "--seconds wants a number of seconds above 0 and at most 1e9, not \"0\""},
+      {{"--seconds", "nan"}, "--seconds wants a number of seconds above 0 and at most 1e9, not \"nan\""},
+      {{"--seconds", "inf"}, "--seconds wants a number of seconds above 0 and at most 1e9, not \"inf\""},
+      {{"--seconds", "1e308"}, "--seconds wants a number of seconds above 0 and at most 1e9, not \"1e308\""},
+      {{"--seconds", "2s"}, "--seconds wants a number of seconds above 0 and at most 1e9, not \"2s\""},
+      {{"--frames", "-1"}, "--frames wants a whole number of frames from 1 to 9223372036854775807, not \"-1\""},
+      {{"--frames", "0"}, "--frames wants a whole number of frames from 1 to 9223372036854775807, not \"0\""},
+      {{"--frames", "99999999999999999999"},
+       "--frames wants a whole number of frames from 1 to 9223372036854775807, not \"99999999999999999999\""},
+      {{"--now", "2025-02-29T12:00:00"}, "--now \"2025-02-29T12:00:00\" is refused: month 02 of 2025 has 28 days"},
+      {{"--now", "2026-02-31T12:00:00"}, "--now \"2026-02-31T12:00:00\" is refused: month 02 of 2026 has 28 days"},
+      {{"--now", "2026-04-31T00:00:00"}, "--now \"2026-04-31T00:00:00\" is refused: month 04 of 2026 has 30 days"},
+      {{"--now", "T-1:00:00"}, "--now \"T-1:00:00\" is refused: the form is YYYY-MM-DDTHH:MM:SS"},
+      {{"--now", "2026-03-01T-1:00:00"}, "--now \"2026-03-01T-1:00:00\" is refused: the form is YYYY-MM-DDTHH:MM:SS"},
+      {{"--now", "1969-12-31T23:59:59"}, "--now \"1969-12-31T23:59:59\" is refused: the year must be 1970 to 9999"},
+      {{"--now", "10000-01-01T00:00:00"}, "--now \"10000-01-01T00:00:00\" is refused: the form is YYYY-MM-DDTHH:MM:SS"},
+      {{"--now", "2026-13-01T00:00:00"}, "--now \"2026-13-01T00:00:00\" is refused: there is no month 13"},
+      {{"--now", "2026-03-01T24:00:00"}, "--now \"2026-03-01T24:00:00\" is refused: there is no hour 24"},
+      {{"--now", "2026-03-01T12:60:00"}, "--now \"2026-03-01T12:60:00\" is refused: there is no minute 60"},
+      {{"--now", "2026-03-01T12:00:60"}, "--now \"2026-03-01T12:00:60\" is refused: there is no second 60"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+    std::vector<std::string> args{"--headless"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    EXPECT_EQ(Run(args), 2);
+    EXPECT_EQ(Stderr(), "burstrun: " + c.line + "\n");
+  }
+  // The edges that do exist are taken.
+  for (const char* now : {"2024-02-29T23:59:59", "1970-01-02T00:00:00", "9999-12-31T23:59:59"}) {
+    EXPECT_EQ(Run({"--headless", "--frames", "1", "--now", now}), 0) << now << ": " << Stderr();
+  }
+}
+
+TEST_F(HeadlessRun, AnUnwritableTraceFileIsAnErrorNotASilentLoss) {
+  EXPECT_EQ(Run({"--headless", "--seconds", "5", "--trace", "/dev/full"}), 2);
+  EXPECT_NE(Stderr().find("burstrun: cannot write the trace file /dev/full (No space left on device); the run was "
+                          "stopped there\n"),
+            std::string::npos)
+      << Stderr();
+  // Stopped at once rather than after the five seconds asked for.
+  EXPECT_NE(Stdout().find("still on the splash"), std::string::npos) << Stdout();
+}
+
+TEST_F(HeadlessRun, ASecondCopyOnAStoreARunningCopyHoldsRefusesToStart) {
+  const std::string trace = (dir_ / "first.jsonl").string();
+  const std::string prefs = (dir_ / "prefs.db").string();
+  const pid_t first = Start({"--headless", "--trace", trace, "--prefs", prefs});
+  ASSERT_GT(first, 0);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (ReadAll(trace).find("\"ev\":\"scene\"") == std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  // Start() points stdout and stderr at the same files: the second copy's lines replace the first's.
+  EXPECT_EQ(Run({"--headless", "--frames", "10", "--prefs", prefs}), 2);
+  EXPECT_EQ(Stderr(), "burstrun: the preference store " + prefs +
+                          " is in use by another running copy of the game (process " + std::to_string(first) +
+                          "); close that copy first\n");
+  ASSERT_EQ(kill(first, SIGKILL), 0);
+  Wait(first);
+  // Killed outright, it locks nobody out.
+  EXPECT_EQ(Run({"--headless", "--frames", "10", "--prefs", prefs}), 0) << Stderr();
+}
+
+TEST_F(HeadlessRun, AFileSizeLimitFailsStoreWritesInsteadOfKillingTheGame) {
+  const std::string prefs = (dir_ / "prefs.db").string();
+  // ulimit -f for the program alone: set around the start, which it inherits.
+  rlimit saved{};
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit lower = saved;
+  lower.rlim_cur = 48 * 1024;
+  setrlimit(RLIMIT_FSIZE, &lower);
+  const pid_t pid = Start({"--headless", "--bot", "--seconds", "60", "--now", "2026-03-01T12:00:00", "--prefs", prefs});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(Wait(pid), 0) << Stderr();
+  EXPECT_NE(Stderr().find("preferences: cannot write " + prefs +
+                          " (disk I/O error); the changes are kept in memory and saved once it takes writes again"),
+            std::string::npos)
+      << Stderr();
+  // The limit never lifts in this run, so the end says plainly what never reached the file.
+  EXPECT_NE(Stderr().find("preferences: cannot write " + prefs + " (disk I/O error) at quit; "), std::string::npos)
+      << Stderr();
+  EXPECT_NE(Stderr().find(" changes of this run are lost\n"), std::string::npos) << Stderr();
+  EXPECT_NE(Stdout().find(" frames, stage "), std::string::npos) << Stdout();
 }
 
 // --now is a local time in the zone the program runs in, and the report's day

@@ -51,8 +51,8 @@ TEST(InputScript, ParsesEachCommand) {
 }
 
 struct BadLine {
-  const char* script;
-  const char* error;
+  std::string script;
+  std::string error;
 };
 
 TEST(InputScript, NamesTheLineAndTheFault) {
@@ -80,6 +80,13 @@ TEST(InputScript, NamesTheLineAndTheFault) {
       {"0 tap id 2", "line 1: tap wants both X and Y: missing coordinates"},
       {"0 quit now", "line 1: unexpected \"now\" after quit"},
       {"0 key", "line 1: key wants a key name"},
+      // Quoted words are escaped and cut: the fault stays one readable line.
+      {"0 \x1b[31mjump", "line 1: unknown command \"\\x1b[31mjump\""},
+      {"0 down 1\v2 3", "line 1: bad number \"1\\x0b2\" for X"},
+      {"0 " + std::string(300, 'j'), "line 1: unknown command \"" + std::string(60, 'j') + "...(+240 bytes)\""},
+      // A byte-order mark is skipped at the start only.
+      {"\xef\xbb\xbf" "0 jump", "line 1: unknown command \"jump\""},
+      {"0 down\n\xef\xbb\xbf" "1 up", "line 2: bad number \"\\ufeff1\" for the time"},
   };
   for (const BadLine& c : cases) {
     SCOPED_TRACE(c.script);

@@ -181,6 +181,45 @@ TEST(PatternParse, EachFaultGivesOneLineNamingFilePatternAndFault) {
   }
 }
 
+TEST(PatternParse, QuotedDataIsCutAndEscapedSoTheFaultStaysOneReadableLine) {
+  const std::string longLayout(5000, 'W');
+  const struct {
+    const char* label;
+    std::string text;
+    std::string fault;
+  } cases[] = {
+      {"a layout of 5000 letters", GroupText("wall z 8 segments 4 radius 3 start 0 layout " + longLayout),
+       "pattern 0_03: layout " + std::string(60, 'W') + "...(+4940 bytes) has 5000 letters for 4 segments"},
+      {"an escape sequence", GroupText("wall z 8\x1b[2J segments 4 radius 3 start 0 layout WWD."),
+       "pattern 0_03: bad number '8\\x1b[2J' for z"},
+      {"a vertical tab in a name", "pattern 0_00\vx\n",
+       "pattern 0_00\\x0bx: name must be 0_00 to 0_09"},
+      {"a line separator inside a layout", GroupText("wall z 8 segments 4 radius 3 start 0 layout W\xe2\x80\xa8" "D"),
+       "unknown block letter '\\xe2' in layout W\\u2028D"},
+      {"bytes that are not UTF-8", "\xff\xfepattern 0_00\n", "unknown line '\\xff\\xfepattern'"},
+      {"a byte-order mark past the start", GroupText() + "\xef\xbb\xbfpattern 0_00\n",
+       "unknown line '\\ufeffpattern'"},
+  };
+  for (const auto& c : cases) {
+    const content::GroupLoadResult result = content::ParsePatternGroup("group0.txt", c.text, 0);
+    ASSERT_FALSE(result.Ok()) << c.label;
+    EXPECT_NE(result.error.find(c.fault), std::string::npos) << c.label << ": " << result.error;
+    for (char ch : result.error) {
+      EXPECT_TRUE(static_cast<unsigned char>(ch) >= 0x20 && ch != 0x7f) << c.label << ": " << result.error;
+    }
+    EXPECT_LT(result.error.size(), 200u) << c.label;
+  }
+}
+
+TEST(PatternParse, AByteOrderMarkAtTheStartOfTheFileIsSkipped) {
+  const content::GroupLoadResult result = content::ParsePatternGroup("group0.txt", "\xef\xbb\xbf" + GroupText(), 0);
+  ASSERT_TRUE(result.Ok()) << result.error;
+  EXPECT_EQ(result.patterns.size(), 10u);
+  const content::GroupLoadResult patternFirst =
+      content::ParsePatternGroup("group0.txt", "\xef\xbb\xbfpattern 0_00 rotate 3\n", 0);
+  EXPECT_EQ(patternFirst.error, "group0.txt:1: pattern 0_00: rotate must be 0, 1 or 2");
+}
+
 TEST(PatternParse, ReadsAllFieldsInAnyKeyOrderAndOrdersPatternsByNumber) {
   std::string text;
   for (int p = 9; p >= 0; --p) {

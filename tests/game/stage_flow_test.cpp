@@ -11,7 +11,9 @@
 #include "game/game_manager.h"
 #include "platform/ui_image.h"
 #include "platform/ui_text.h"
+#include "player/player.h"
 #include "player/player_control.h"
+#include "services/ads_manager.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -182,10 +184,15 @@ TEST(StageFlow, DamagedStoredValuesStillGiveAPlayableStage) {
     const char* key;
     int value;
     int patterns;  // wallCount + 1 of the course laid out
+    const char* nextStage = "";
   };
   const Case cases[] = {
-      {"stage", 0, 3},     {"stage", -12, 3}, {"stage", std::numeric_limits<int>::max(), 9},
-      {"stagetype", 5, 3}, {"score", -7, 3},
+      {"stage", 0, 3, "1"},
+      {"stage", -12, 3, "-11"},
+      // The largest int is followed by itself: a clear never wraps the stage.
+      {"stage", std::numeric_limits<int>::max(), 9, "2147483647"},
+      {"stagetype", 5, 3},
+      {"score", -7, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.key) + " = " + std::to_string(c.value));
@@ -198,7 +205,7 @@ TEST(StageFlow, DamagedStoredValuesStillGiveAPlayableStage) {
     }
     if (std::string(c.key) == "stage") {
       EXPECT_EQ(gm.CurrentStageText->GetText(), std::to_string(c.value));
-      EXPECT_EQ(gm.NextStageText->GetText(), std::to_string(static_cast<long long>(c.value) + 1));
+      EXPECT_EQ(gm.NextStageText->GetText(), c.nextStage);
     }
     h.Press();
     h.Seconds(1.5);
@@ -206,6 +213,39 @@ TEST(StageFlow, DamagedStoredValuesStillGiveAPlayableStage) {
     h.Frames(5);
     EXPECT_GT(h.Character().Position().z, gm.startPos - 2.0f);
   }
+}
+
+TEST(StageFlow, CountersAndTheStageStopAtTheLargestInt) {
+  constexpr int kMax = std::numeric_limits<int>::max();
+  GameHarness h(Stored({{"clear", 1}, {"stage", kMax}, {"score", kMax}, {"istotal", kMax}, {"rvtotal", kMax}}));
+  GameManager& gm = h.Gm();
+  platform::Preferences& prefs = h.world.Prefs();
+
+  // A wall burst by running into it adds a point to the stored score.
+  const size_t writesBefore = h.Events("pref").size();
+  ASSERT_TRUE(h.HoldUntil([&] { return h.Events("pref").size() > writesBefore; }, 20.0));
+  h.Lift();
+  EXPECT_EQ(gm.score, kMax);
+  EXPECT_EQ(prefs.GetInt("score"), kMax);
+  EXPECT_EQ(gm.scoreText->GetText(), "2147483647");
+
+  // A closed interstitial and a granted reward each count one more.
+  ASSERT_TRUE(h.RunUntil([&] { return h.Ads().IsInterstitialReady("") && h.Ads().IsRewardedReady(""); }, 5.0));
+  h.Scene().ads->ShowInterstitial();
+  ASSERT_TRUE(h.RunUntil([&] { return h.Ads().Count("show", platform::AdFormat::Interstitial) == 1 &&
+                                      !h.Ads().IsCovering(); }, 2.0));
+  h.Scene().ads->ShowRewardedVideo();
+  ASSERT_TRUE(h.RunUntil([&] { return h.Ads().Count("show", platform::AdFormat::Rewarded) == 1 &&
+                                      !h.Ads().IsCovering(); }, 2.0));
+  EXPECT_EQ(prefs.GetInt("istotal"), kMax);
+  EXPECT_EQ(prefs.GetInt("rvtotal"), kMax);
+
+  // The clear raises the stored stage.
+  h.Scene().player->StartRoutine(h.Scene().player->ActiveEndPanel());
+  ASSERT_TRUE(h.RunUntil([&] { return !h.StageEvents("clear").empty(); }, 3.0));
+  h.Seconds(0.2);
+  EXPECT_EQ(gm.Stage, kMax);
+  EXPECT_EQ(prefs.GetInt("stage"), kMax);
 }
 
 }  // namespace

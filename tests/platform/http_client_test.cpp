@@ -295,5 +295,35 @@ TEST(CurlHttpClient, GoingAwayAbortsAPostInFlightWithoutAnsweringIt) {
   release.set_value();
 }
 
+TEST(CurlHttpClient, HeadlessWaitForAnAnswerEndsWhenAStopIsAsked) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  LoopbackServer server([released](httplib::Server& s, LoopbackServer& self) {
+    s.Post("/stalled", [released, &self](const httplib::Request& req, httplib::Response&) {
+      self.Record(req);
+      released.wait_for(20s);
+    });
+  });
+  // Set from another thread, as the stop signal's handler sets the program's flag.
+  std::atomic<bool> stop{false};
+  bool answered = false;
+  {
+    World world;
+    auto& http = world.AddService(std::make_unique<CurlHttpClient>(world, /*headless=*/true, HttpSettings{2000, 30000},
+                                                                   [&stop] { return stop.load(); }));
+    http.PostForm(server.Url("/stalled"), {}, [&](const HttpResult&) { answered = true; });
+    std::thread stopper([&] {
+      while (server.ReceivedSoFar().empty()) std::this_thread::sleep_for(1ms);
+      stop.store(true);
+    });
+    // Without the stop this frame would hold until the endpoint answers, 20 s on.
+    world.RunFrames(3);
+    stopper.join();
+    EXPECT_EQ(world.Clock().FrameCount(), 3);
+    EXPECT_FALSE(answered) << "the frames waited for the answer";
+  }
+  release.set_value();
+}
+
 }  // namespace
 }  // namespace platform

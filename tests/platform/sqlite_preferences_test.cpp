@@ -6,10 +6,13 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <csignal>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +26,7 @@
 #include "platform/preferences.h"
 #include "platform/time.h"
 #include "platform/trace.h"
+#include "support/unprivileged.h"
 
 extern char** environ;
 
@@ -369,7 +373,11 @@ TEST_F(SqlitePreferencesTest, PathInsideANonDirectoryRunsFromMemory) {
   EXPECT_EQ(ReadFile(blocker), "a plain file");
 }
 
+// Whether the effective user (not the real one, as access() asks) may write `path`.
+bool Writable(const fs::path& path) { return faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0; }
+
 TEST_F(SqlitePreferencesTest, ReadOnlyFolderKeepsTheStoredValues) {
+  testing_support::ScopedUnprivileged user(dir_);
   {
     Session s(path_);
     s.prefs.SetInt("stage", 7);
@@ -377,7 +385,7 @@ TEST_F(SqlitePreferencesTest, ReadOnlyFolderKeepsTheStoredValues) {
   }
   const std::string before = ReadFile(path_);
   fs::permissions(dir_ / "data", fs::perms(0555));
-  if (access((dir_ / "data").c_str(), W_OK) == 0) GTEST_SKIP() << "folder permissions are not enforced for this user";
+  ASSERT_FALSE(Writable(dir_ / "data"));
 
   {
     Session s(path_);
@@ -422,12 +430,13 @@ TEST_F(SqlitePreferencesTest, ReadOnlyFolderKeepsTheStoredValues) {
 }
 
 TEST_F(SqlitePreferencesTest, WriteProtectedFileIsReadButNotWritten) {
+  testing_support::ScopedUnprivileged user(dir_);
   {
     Session s(path_);
     s.prefs.SetInt("score", 300);
   }
   fs::permissions(path_, fs::perms(0444));
-  if (access(path_.c_str(), W_OK) == 0) GTEST_SKIP() << "file permissions are not enforced for this user";
+  ASSERT_FALSE(Writable(path_));
   {
     Session s(path_);
     ASSERT_EQ(s.captured.lines.size(), 1u);
@@ -438,6 +447,224 @@ TEST_F(SqlitePreferencesTest, WriteProtectedFileIsReadButNotWritten) {
   fs::permissions(path_, fs::perms(0644));
   Session later(path_);
   EXPECT_EQ(later.prefs.GetInt("score"), 300);
+}
+
+TEST_F(SqlitePreferencesTest, ReadOnlyFolderWithAJournalButNoIndexReadsTheLatestCommit) {
+  // A copy killed after its last checkpoint leaves newer commits in the -wal;
+  // a read-only folder cannot get the -shm index a reader normally builds.
+  const fs::path frozen = dir_ / "frozen";
+  fs::create_directories(frozen);
+  {
+    Session s(path_);
+    s.prefs.SetInt("stage", 73);
+    s.prefs.Checkpoint();
+    s.prefs.SetInt("stage", 83);
+    s.prefs.SetString("PREF_IDCU", "abc");
+    fs::copy_file(path_, frozen / "prefs.sqlite");
+    fs::copy_file(path_ + "-wal", frozen / "prefs.sqlite-wal");
+  }
+  ASSERT_FALSE(fs::exists(frozen / "prefs.sqlite-shm"));
+  const std::string walBefore = ReadFile(frozen / "prefs.sqlite-wal");
+  testing_support::ScopedUnprivileged user(dir_);
+  fs::permissions(frozen, fs::perms(0555));
+  ASSERT_FALSE(Writable(frozen));
+  {
+    Session s((frozen / "prefs.sqlite").string());
+    ASSERT_EQ(s.captured.lines.size(), 1u);
+    EXPECT_EQ(s.captured.Count("preferences: cannot write " + (frozen / "prefs.sqlite").string()), 1)
+        << s.captured.lines[0];
+    EXPECT_EQ(s.prefs.GetInt("stage"), 83);
+    EXPECT_EQ(s.prefs.GetString("PREF_IDCU"), "abc");
+  }
+  EXPECT_EQ(ReadFile(frozen / "prefs.sqlite-wal"), walBefore);
+  fs::permissions(frozen, fs::perms(0755));
+}
+
+TEST_F(SqlitePreferencesTest, AStoreWithAnotherTableBesideOursIsKept) {
+  fs::create_directories(dir_ / "data");
+  ExecSql(path_,
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+          "INSERT INTO prefs VALUES('stage', 41);"
+          "CREATE TABLE notes(id INTEGER PRIMARY KEY, text TEXT); INSERT INTO notes VALUES(1, 'kept');");
+  {
+    Session s(path_);
+    EXPECT_TRUE(s.captured.lines.empty()) << s.captured.lines[0];
+    EXPECT_EQ(s.prefs.GetInt("stage", 1), 41);
+    s.prefs.SetInt("stage", 42);
+  }
+  EXPECT_TRUE(AsideFiles().empty());
+  EXPECT_EQ(QueryOne(path_, "SELECT value FROM prefs WHERE key = 'stage'"), "42");
+  EXPECT_EQ(QueryOne(path_, "SELECT text FROM notes"), "kept");
+}
+
+// [One running copy per store]
+
+TEST_F(SqlitePreferencesTest, AStoreAnotherRunningCopyHoldsIsOnlyReadUntilThatCopyIsGone) {
+  {
+    Session first(path_);
+    first.prefs.SetInt("stage", 229);
+    Time time;
+    Trace trace{time};
+    Log log{trace};
+    CapturedLog captured;
+    log.AddSink(&captured);
+    std::string inUse;
+    std::unique_ptr<PreferenceStore> second = OpenPreferenceFile(path_, log, &inUse);
+    EXPECT_NE(inUse.find(path_ + " is in use by another running copy of the game (process " +
+                         std::to_string(getpid()) + ")"),
+              std::string::npos)
+        << inUse;
+    EXPECT_TRUE(captured.lines.empty()) << "the caller says it, in its own one line";
+    Preferences prefs(log, trace);
+    prefs.Open(std::move(second));
+    EXPECT_EQ(prefs.GetInt("stage"), 229);
+    prefs.SetInt("stage", 10);
+    EXPECT_EQ(first.prefs.GetInt("stage"), 229);
+  }
+  EXPECT_EQ(QueryOne(path_, "SELECT value FROM prefs WHERE key = 'stage'"), "229");
+
+  // A holder killed outright never locks the next copy out.
+  int lastAck = 0;
+  {
+    Child writer({BURSTRUN_TOOLS_DIR "/prefs_writer", path_});
+    ASSERT_TRUE(writer.Started());
+    std::optional<std::string> line = writer.ReadLine();
+    ASSERT_TRUE(line);
+    lastAck = std::stoi(*line);
+    Session blocked(path_);
+    ASSERT_EQ(blocked.captured.lines.size(), 1u);
+    EXPECT_NE(blocked.captured.lines[0].find("is in use by another running copy"), std::string::npos)
+        << blocked.captured.lines[0];
+    writer.Kill();
+  }
+  Session after(path_);
+  EXPECT_TRUE(after.captured.lines.empty()) << after.captured.lines[0];
+  EXPECT_GE(after.prefs.GetInt("stage"), lastAck);
+}
+
+// [Writes the store does not take at once]
+
+// Another connection holding the write lock, as a second process would.
+class WriteLockHolder {
+ public:
+  explicit WriteLockHolder(const std::string& path) {
+    sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE, nullptr);
+    held_ = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  }
+  ~WriteLockHolder() {
+    Release();
+    sqlite3_close(db_);
+  }
+  bool Held() const { return held_; }
+  void Release() {
+    if (held_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    held_ = false;
+  }
+
+ private:
+  sqlite3* db_ = nullptr;
+  bool held_ = false;
+};
+
+void RetryFrames(Preferences& prefs, int frames) {
+  for (int i = 0; i < frames; ++i) prefs.RetryPendingWrites();
+}
+
+TEST_F(SqlitePreferencesTest, WritesALockedStoreRefusesAreKeptInOrderAndSavedWhenItIsFree) {
+  Session s(path_);
+  s.prefs.SetInt("stage", 3);
+  s.prefs.SetInt("gone", 1);
+  WriteLockHolder other(path_);
+  ASSERT_TRUE(other.Held());
+
+  s.prefs.SetInt("stage", 4);
+  s.prefs.DeleteAll();
+  s.prefs.SetInt("score", 1);
+  s.prefs.SetInt("score", 2);
+  s.prefs.SetString("PREF_IDCU", "abc");
+  s.prefs.DeleteKey("PREF_IDCU");
+  s.prefs.SetInt("stage", 5);
+  ASSERT_EQ(s.captured.lines.size(), 1u);
+  EXPECT_EQ(s.captured.lines[0], "preferences: cannot write " + path_ +
+                                     " (database is locked); the changes are kept in memory and saved once it "
+                                     "takes writes again");
+  EXPECT_EQ(s.prefs.GetInt("stage"), 5) << "the game reads what it wrote";
+  // Still locked: the tries every half second change nothing and say nothing more.
+  RetryFrames(s.prefs, 90);
+  EXPECT_EQ(s.captured.lines.size(), 1u);
+  EXPECT_EQ(QueryOne(path_, "SELECT value FROM prefs WHERE key = 'stage'"), "3");
+
+  other.Release();
+  RetryFrames(s.prefs, 30);
+  ASSERT_EQ(s.captured.lines.size(), 2u);
+  EXPECT_EQ(s.captured.lines[1], "preferences: " + path_ + " takes writes again; the 4 changes kept meanwhile are saved");
+  // Exactly the state the writes made in their order.
+  EXPECT_EQ(QueryOne(path_, "SELECT group_concat(key || '=' || value, ',') FROM (SELECT * FROM prefs ORDER BY key)"),
+            "score=2,stage=5");
+
+  // Writes go straight to the file again.
+  s.prefs.SetInt("stage", 6);
+  EXPECT_EQ(QueryOne(path_, "SELECT value FROM prefs WHERE key = 'stage'"), "6");
+  EXPECT_EQ(s.captured.lines.size(), 2u);
+}
+
+TEST_F(SqlitePreferencesTest, KeptWritesAreSavedAtQuitWithoutWaitingForATry) {
+  {
+    Session s(path_);
+    {
+      WriteLockHolder other(path_);
+      s.prefs.SetInt("stage", 9);
+    }
+    s.prefs.SaveBeforeQuit();
+    EXPECT_EQ(s.captured.Count("preferences: " + path_ + " takes writes again"), 1);
+  }
+  EXPECT_EQ(QueryOne(path_, "SELECT value FROM prefs WHERE key = 'stage'"), "9");
+}
+
+// A file-size limit (ulimit -f) of the store's size now: the next pages fail.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    getrlimit(RLIMIT_FSIZE, &saved_);
+    // The program ignores the signal the kernel sends; so does this test.
+    previous_ = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit lower = saved_;
+    lower.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &lower);
+  }
+  ~FileSizeLimit() { Lift(); }
+  void Lift() {
+    setrlimit(RLIMIT_FSIZE, &saved_);
+    if (previous_ != SIG_ERR) std::signal(SIGXFSZ, previous_);
+    previous_ = SIG_ERR;
+  }
+
+ private:
+  rlimit saved_{};
+  void (*previous_)(int) = SIG_ERR;
+};
+
+TEST_F(SqlitePreferencesTest, AWritePastTheFileSizeLimitIsKeptAndSavedOnceThereIsRoom) {
+  Session s(path_);
+  s.prefs.SetInt("stage", 2);
+  const std::string big(256 * 1024, 'x');
+  {
+    FileSizeLimit limit(static_cast<rlim_t>(fs::file_size(path_ + "-wal") + 8192));
+    s.prefs.SetString("big", big);
+    s.prefs.SetInt("stage", 3);
+    ASSERT_EQ(s.captured.lines.size(), 1u);
+    EXPECT_EQ(s.captured.Count("preferences: cannot write " + path_ + " (disk I/O error); the "
+                               "changes are kept in memory and saved once it takes writes again"),
+              1)
+        << s.captured.lines[0];
+    RetryFrames(s.prefs, 30);
+    EXPECT_EQ(s.captured.lines.size(), 1u);
+  }
+  RetryFrames(s.prefs, 30);
+  ASSERT_EQ(s.captured.lines.size(), 2u);
+  EXPECT_EQ(s.captured.Count("preferences: " + path_ + " takes writes again"), 1) << s.captured.lines[1];
+  EXPECT_EQ(QueryOne(path_, "SELECT length(value) FROM prefs WHERE key = 'big'"), std::to_string(big.size()));
+  EXPECT_EQ(QueryOne(path_, "SELECT value FROM prefs WHERE key = 'stage'"), "3");
 }
 
 // [Default location]

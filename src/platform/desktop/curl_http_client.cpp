@@ -1,8 +1,11 @@
 #include "platform/desktop/curl_http_client.h"
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace platform {
 
@@ -22,10 +25,28 @@ int AbortWhenStopping(void* stopping, curl_off_t, curl_off_t, curl_off_t, curl_o
   return static_cast<std::atomic<bool>*>(stopping)->load() ? 1 : 0;
 }
 
+// The transfer's socket, made as curl would and remembered until curl closes it.
+curl_socket_t OpenTransferSocket(void* held, curlsocktype, curl_sockaddr* address) {
+  const int fd = ::socket(address->family, address->socktype | SOCK_CLOEXEC, address->protocol);
+  if (fd < 0) return CURL_SOCKET_BAD;
+  auto* socket = static_cast<CurlTransferSocket*>(held);
+  std::lock_guard<std::mutex> lock(socket->mutex);
+  socket->fd = fd;
+  return fd;
+}
+
+int CloseTransferSocket(void* held, curl_socket_t fd) {
+  auto* socket = static_cast<CurlTransferSocket*>(held);
+  std::lock_guard<std::mutex> lock(socket->mutex);
+  // Under the lock: a shutdown never reaches a number the system has reused.
+  if (socket->fd == fd) socket->fd = -1;
+  return ::close(fd);
+}
+
 }  // namespace
 
-CurlHttpClient::CurlHttpClient(World& world, bool headless, HttpSettings settings)
-    : HttpClient(world.GetTrace()), headless_(headless), settings_(settings) {
+CurlHttpClient::CurlHttpClient(World& world, bool headless, HttpSettings settings, std::function<bool()> stopWaiting)
+    : HttpClient(world.GetTrace()), headless_(headless), settings_(settings), stopWaiting_(std::move(stopWaiting)) {
   InitCurlOnce();
   world.AddServicePump(this);
   worker_ = std::thread([this] { WorkerLoop(); });
@@ -37,6 +58,11 @@ CurlHttpClient::~CurlHttpClient() {
     stopping_ = true;
   }
   abort_.store(true);
+  {
+    // A transfer waiting on a silent endpoint wakes at once and ends.
+    std::lock_guard<std::mutex> lock(transferSocket_.mutex);
+    if (transferSocket_.fd >= 0) ::shutdown(transferSocket_.fd, SHUT_RDWR);
+  }
   jobReady_.notify_all();
   worker_.join();
 }
@@ -57,7 +83,13 @@ void CurlHttpClient::RunHook() {
     std::unique_lock<std::mutex> lock(mutex_);
     if (headless_) {
       const uint64_t lastSent = nextId_ - 1;
-      jobFinished_.wait(lock, [&] { return finishedThrough_ >= lastSent; });
+      const auto answered = [&] { return finishedThrough_ >= lastSent; };
+      if (!stopWaiting_) {
+        jobFinished_.wait(lock, answered);
+      } else {
+        // The stop flag is set from a signal handler, which cannot notify: poll it.
+        while (!answered() && !stopWaiting_()) jobFinished_.wait_for(lock, std::chrono::milliseconds(5), answered);
+      }
     }
     due.swap(finished_);
   }
@@ -120,6 +152,10 @@ HttpResult CurlHttpClient::Perform(const Job& job) {
   curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
   curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &AbortWhenStopping);
   curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &abort_);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETFUNCTION, &OpenTransferSocket);
+  curl_easy_setopt(curl, CURLOPT_OPENSOCKETDATA, &transferSocket_);
+  curl_easy_setopt(curl, CURLOPT_CLOSESOCKETFUNCTION, &CloseTransferSocket);
+  curl_easy_setopt(curl, CURLOPT_CLOSESOCKETDATA, &transferSocket_);
 
   const CURLcode code = curl_easy_perform(curl);
   long status = 0;

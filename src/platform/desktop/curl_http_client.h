@@ -8,13 +8,16 @@
 //
 // Headless runs must be repeatable, so in headless mode the service phase
 // first waits for every post sent before it to finish (at most the time-out):
-// a post made during frame N is always answered at frame N + 1.
+// a post made during frame N is always answered at frame N + 1. The wait
+// checks `stopWaiting` every few milliseconds and ends when it says so: a stop
+// signal must not wait for an endpoint that never answers.
 //
 // Posts still running when the client goes away are aborted and never answered.
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -33,10 +36,18 @@ struct HttpSettings {
   long timeoutMs = build_settings::kHttpTimeoutMs;
 };
 
+// The socket of the transfer running on the worker, so going away can shut it
+// down at once: curl looks at its abort flag only about once a second while a
+// stalled endpoint sends nothing.
+struct CurlTransferSocket {
+  std::mutex mutex;
+  int fd = -1;  // -1 while no transfer holds a socket
+};
+
 class CurlHttpClient : public HttpClient, public FrameHook {
  public:
   // Construct it for the world that will own it: it adds itself as a pump.
-  CurlHttpClient(World& world, bool headless, HttpSettings settings = {});
+  CurlHttpClient(World& world, bool headless, HttpSettings settings = {}, std::function<bool()> stopWaiting = {});
   ~CurlHttpClient() override;
 
   // Posts sent and not yet delivered (main thread).
@@ -63,6 +74,7 @@ class CurlHttpClient : public HttpClient, public FrameHook {
 
   const bool headless_;
   const HttpSettings settings_;
+  const std::function<bool()> stopWaiting_;
 
   // Main thread only.
   std::map<uint64_t, HttpCallback> callbacks_;
@@ -78,6 +90,7 @@ class CurlHttpClient : public HttpClient, public FrameHook {
   bool stopping_ = false;
   // Read by a running transfer's progress callback, which must not take mutex_.
   std::atomic<bool> abort_{false};
+  CurlTransferSocket transferSocket_;
 
   std::thread worker_;
 };
