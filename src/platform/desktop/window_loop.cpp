@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "platform/ad_card_layout.h"
+#include "platform/desktop/gl_frame_fences.h"
 #include "platform/desktop/png_file.h"
 #include "platform/desktop/sdl_input_pump.h"
 #include "platform/desktop/simulated_ad_network.h"
@@ -29,7 +30,8 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
 
 WindowLoop::WindowLoop(SdlWindow& window, std::unique_ptr<FrameDrawer> drawer,
                        const WindowLoopOptions& options)
-    : window_(window), drawer_(std::move(drawer)), options_(options), pump_(std::make_unique<SdlInputPump>()) {
+    : window_(window), drawer_(std::move(drawer)), options_(options), pump_(std::make_unique<SdlInputPump>()),
+      fences_(std::make_unique<GlFrameFences>()) {
   if (options_.benchFrames > 0) {
     frameTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
     cpuTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
@@ -63,6 +65,7 @@ void WindowLoop::Attach(World& world) {
 }
 
 double WindowLoop::BeginFrame(World& world) {
+  fences_->WaitForTurn();
   frameStart_ = Clock::now();
   double seconds = 1.0 / options_.fps;
   if (started_ && !FixedStep()) seconds = std::max(0.0, std::chrono::duration<double>(frameStart_ - lastStart_).count());
@@ -93,6 +96,7 @@ void WindowLoop::EndFrame(World& world, bool gameOn) {
   if (!options_.screenshotPath.empty() && !screenshotTaken_ && world.Clock().RealTime() + 1e-9 >= options_.screenshotAt)
     TakeScreenshot();
   window_.Present();
+  fences_->EndFrame();
 
   if (measuring) {
     cpuTimes_.Add(Milliseconds(cpuEnd - frameStart_));

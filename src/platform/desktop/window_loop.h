@@ -6,7 +6,8 @@
 // EndFrame draws it, takes the screenshot when it is due, presents it and
 // waits for the next frame's turn.
 //
-// Pacing: in play, frames follow the wall clock (swaps wait for the display
+// Pacing: at most two frames are queued in the driver (gl_frame_fences.h);
+// in play, frames follow the wall clock (swaps wait for the display
 // where the driver does, and the loop sleeps to the target rate where it does
 // not). A screenshot or benchmark run steps exactly 1/fps of real time per
 // frame and draws as fast as it can, so the same input gives the same picture
@@ -23,6 +24,7 @@
 
 namespace platform {
 
+class GlFrameFences;
 class SdlInputPump;
 class World;
 
@@ -64,6 +66,7 @@ class WindowLoop {
   std::unique_ptr<FrameDrawer> drawer_;
   WindowLoopOptions options_;
   std::unique_ptr<SdlInputPump> pump_;
+  std::unique_ptr<GlFrameFences> fences_;
   std::vector<InputEvent> events_;
   using Clock = std::chrono::steady_clock;
   Clock::time_point frameStart_{};
