@@ -13,6 +13,7 @@
 #include "app/input_recorder.h"
 #include "app/input_script.h"
 #include "app/platform_setup.h"
+#include "app/play_phase.h"
 #include "content/game_scene.h"
 #include "content/splash_scene.h"
 #include "content/pattern_data.h"
@@ -258,7 +259,7 @@ int RunGame(const GameOptions& options) {
     recorder.AfterFrame(world.GetInput());
     // In a window the drawing counts too: a sprite or clip first shown must
     // not stall the frame either.
-    if (windowLoop) windowLoop->EndFrame(world, scene.gameManager != nullptr);
+    if (windowLoop) windowLoop->EndFrame(world, PlayPhase(scene));
     watch.End(world.Clock(), scene.gameManager != nullptr, options.fps);
     if (windowLoop && windowLoop->Finished()) break;
   }

@@ -26,6 +26,8 @@ constexpr Vec3 kZenith(0.22f, 0.50f, 0.90f);
 // Distance (world units) at which the fog has taken ~63%: the far end of a
 // nine-pattern course (~150 units) fades, the next walls stay crisp.
 constexpr float kFogDistance = 190.0f;
+// The sky's grid (see its vertex shader): 4 x 48 cells of two triangles.
+constexpr GLsizei kSkyVertices = 4 * 48 * 6;
 constexpr float kStripedFlag = 1.0f;
 constexpr float kWavesFlag = 2.0f;
 
@@ -65,7 +67,7 @@ void SceneRenderer::Release() {
 bool SceneRenderer::Init(std::string& error) {
   Release();
   const std::string lighting = kSceneLightingGlsl;
-  skyProgram_ = BuildProgram("sky", kSkyVertexShader, lighting + kSkyFragmentShader, error);
+  skyProgram_ = BuildProgram("sky", lighting + kSkyVertexShader, kSkyFragmentShader, error);
   if (skyProgram_) meshProgram_ = BuildProgram("mesh", lighting + kMeshVertexShader, lighting + kMeshFragmentShader, error);
   if (meshProgram_) {
     waterProgram_ = BuildProgram("water", lighting + kMeshVertexShader,
@@ -272,7 +274,7 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   SetSceneUniforms(skyUniforms_, camera, viewProj);
   glUniformMatrix4fv(skyUniforms_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
   ++drawCalls_;
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
