@@ -259,7 +259,7 @@ int RunGame(const GameOptions& options) {
     recorder.AfterFrame(world.GetInput());
     // In a window the drawing counts too: a sprite or clip first shown must
     // not stall the frame either.
-    if (windowLoop) windowLoop->EndFrame(world, PlayPhase(scene));
+    if (windowLoop) windowLoop->EndFrame(world, PlayPhase(scene, world));
     watch.End(world.Clock(), scene.gameManager != nullptr, options.fps);
     if (windowLoop && windowLoop->Finished()) break;
   }

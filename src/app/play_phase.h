@@ -5,12 +5,16 @@
 namespace content {
 struct GameScene;
 }
+namespace platform {
+class World;
+}
 
 namespace app {
 
-// "stand" (start screen, finger up, a death), "run", "fever", "walk" (towards
-// the end line), "ending" (throws and the dance at the end line); nullptr
-// while the game scene is not on.
-const char* PlayPhase(const content::GameScene& scene);
+// "ad" while a full-screen ad card covers the game, else "stand" (start
+// screen, finger up, a death), "run", "fever", "walk" (towards the end line)
+// or "ending" (throws and the dance at the end line); nullptr while the game
+// scene is not on.
+const char* PlayPhase(const content::GameScene& scene, const platform::World& world);
 
 }  // namespace app

@@ -288,6 +288,14 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   glDisable(GL_CULL_FACE);
 }
 
+void SceneRenderer::Skip(int pixelWidth, int pixelHeight) {
+  drawCalls_ = 0;
+  glViewport(0, 0, pixelWidth, pixelHeight);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
+
 void SceneRenderer::PrepareMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds) {
   glUseProgram(waterProgram_);
   SetSceneUniforms(waterUniforms_, camera, viewProj);

@@ -35,7 +35,11 @@ class SceneRenderer {
   // time, which moves the waves (so they freeze with the game on pause).
   void Draw(const RenderList& list, const CameraPose& camera, int pixelWidth, int pixelHeight, double seconds);
 
-  // Draw calls issued by the last Draw.
+  // Instead of Draw when the scene is covered: clears the framebuffer to
+  // black and draws nothing.
+  void Skip(int pixelWidth, int pixelHeight);
+
+  // Draw calls issued by the last Draw (0 after Skip).
   int DrawCalls() const { return drawCalls_; }
 
   // Where a camera's view puts the world, as Draw builds it: near 0.3, far 400.
