@@ -83,8 +83,8 @@ uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec3 vStripeSpace;
-out vec4 vColor;
-out float vFlags;
+flat out vec4 vColor;  // flat: one per instance, so no pixel pays to interpolate them
+flat out float vFlags;
 
 // The long swell of the sea, in world units: 0.25 high at most.
 float Swell(vec2 p, float t) {
@@ -113,8 +113,8 @@ uniform float uTime;
 in vec3 vWorld;
 in vec3 vNormal;
 in vec3 vStripeSpace;
-in vec4 vColor;
-in float vFlags;
+flat in vec4 vColor;
+flat in float vFlags;
 layout(location = 0) out vec4 fragColor;
 
 vec3 Lit(vec3 base, vec3 n) {
