@@ -28,6 +28,8 @@ constexpr Vec3 kZenith(0.22f, 0.50f, 0.90f);
 constexpr float kFogDistance = 190.0f;
 // The sky's grid (see its vertex shader): 4 x 48 cells of two triangles.
 constexpr GLsizei kSkyVertices = 4 * 48 * 6;
+// Spot lights a pixel pays for; the shader's arrays are this long.
+constexpr GLsizei kMaxLights = 2;
 constexpr float kStripedFlag = 1.0f;
 constexpr float kWavesFlag = 2.0f;
 
@@ -92,6 +94,9 @@ bool SceneRenderer::Init(std::string& error) {
     u.inverseViewProj = glGetUniformLocation(program, "uInverseViewProj");
     u.cameraRight = glGetUniformLocation(program, "uCameraRight");
     u.cameraUp = glGetUniformLocation(program, "uCameraUp");
+    u.lightPos = glGetUniformLocation(program, "uLightPos");
+    u.lightDir = glGetUniformLocation(program, "uLightDir");
+    u.lightColour = glGetUniformLocation(program, "uLightColour");
   };
   lookUp(skyProgram_, skyUniforms_);
   lookUp(meshProgram_, meshUniforms_);
@@ -261,6 +266,7 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   // the jump is a single frame in a session that long.
   const float wrapped = static_cast<float>(std::fmod(seconds, 3600.0));
   PrepareMeshes(camera, viewProj, wrapped);
+  SetLights(list, camera);
   DrawMeshRange(MeshRange::Opaque);
   DrawMeshRange(MeshRange::Water);
 
@@ -286,6 +292,36 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::SetLights(const RenderList& list, const CameraPose& camera) {
+  // What the camera looks at in detail lies some 25 units ahead; lights are
+  // ranked by how far their foot (on the ground plane) is from there.
+  const Vec3 focus = camera.position + camera.rotation * Vec3(0, 0, 25);
+  lights_.clear();
+  for (const LightInstance& l : list.lights) {
+    const Vec2 d(l.position.x - focus.x, l.position.z - focus.z);
+    lights_.emplace_back(glm::dot(d, d), &l);
+  }
+  const size_t used = std::min<size_t>(kMaxLights, lights_.size());
+  std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(used), lights_.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, colour[kMaxLights * 4] = {};
+  for (size_t i = 0; i < used; ++i) {
+    const LightInstance& l = *lights_[i].second;
+    const float range = std::max(l.range, 1e-3f);
+    const float edge = std::max(l.cosInner - l.cosOuter, 1e-4f);
+    const float p[4] = {l.position.x, l.position.y, l.position.z, 1.0f / (range * range)};
+    const float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.cosOuter};
+    const float c[4] = {l.color.x, l.color.y, l.color.z, 1.0f / edge};
+    std::copy(p, p + 4, pos + 4 * i);
+    std::copy(d, d + 4, dir + 4 * i);
+    std::copy(c, c + 4, colour + 4 * i);
+  }
+  glUseProgram(meshProgram_);
+  glUniform4fv(meshUniforms_.lightPos, kMaxLights, pos);
+  glUniform4fv(meshUniforms_.lightDir, kMaxLights, dir);
+  glUniform4fv(meshUniforms_.lightColour, kMaxLights, colour);
 }
 
 void SceneRenderer::Skip(int pixelWidth, int pixelHeight) {

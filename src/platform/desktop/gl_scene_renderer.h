@@ -70,6 +70,7 @@ class SceneRenderer {
   struct Uniforms {
     GLint viewProj = -1, time = -1, cameraPos = -1, sunDir = -1, horizon = -1, zenith = -1, fogDistance = -1;
     GLint inverseViewProj = -1, cameraRight = -1, cameraUp = -1;
+    GLint lightPos = -1, lightDir = -1, lightColour = -1;
   };
 
   void SortInstances(const RenderList& list, const Vec3& eye);
@@ -78,6 +79,8 @@ class SceneRenderer {
   // Uploads this frame's instances and sets the mesh programs' uniforms.
   void PrepareMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds);
   void DrawMeshRange(MeshRange range);
+  // The spot lights of the mesh program: the two nearest to what the camera looks at.
+  void SetLights(const RenderList& list, const CameraPose& camera);
   void DrawSprites(const RenderList& list, const CameraPose& camera, const Mat4& viewProj);
   void SetSceneUniforms(const Uniforms& u, const CameraPose& camera, const Mat4& viewProj) const;
   void PointInstanceAttributes(size_t firstInstance) const;
@@ -99,6 +102,7 @@ class SceneRenderer {
   // (squared distance from the eye, instance), for sorting.
   std::vector<std::pair<float, const MeshInstance*>> opaque_, water_, translucent_;
   std::vector<SpriteData> sprites_;
+  std::vector<std::pair<float, const LightInstance*>> lights_;
   int drawCalls_ = 0;
 };
 
