@@ -4,8 +4,8 @@
 // lamp is a rotation tween on the object); the cone points along
 // `localDirection` in the object's own frame.
 //
-// The renderer takes the two lights nearest to what the camera looks at, so
-// a scene may hold many and pay for two per pixel.
+// The renderer takes the light nearest to what the camera looks at, so a
+// scene may hold many and pay for one per pixel.
 #include "platform/component.h"
 #include "platform/math.h"
 

@@ -28,8 +28,8 @@ constexpr Vec3 kZenith(0.22f, 0.50f, 0.90f);
 constexpr float kFogDistance = 190.0f;
 // The sky's grid (see its vertex shader): 4 x 48 cells of two triangles.
 constexpr GLsizei kSkyVertices = 4 * 48 * 6;
-// Spot lights a pixel pays for; the shader's arrays are this long.
-constexpr GLsizei kMaxLights = 2;
+// Spot lights a pixel pays for (the mesh shader takes one).
+constexpr GLsizei kMaxLights = 1;
 constexpr float kStripedFlag = 1.0f;
 constexpr float kWavesFlag = 2.0f;
 

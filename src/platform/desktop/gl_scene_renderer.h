@@ -79,7 +79,7 @@ class SceneRenderer {
   // Uploads this frame's instances and sets the mesh programs' uniforms.
   void PrepareMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds);
   void DrawMeshRange(MeshRange range);
-  // The spot lights of the mesh program: the two nearest to what the camera looks at.
+  // The spot light of the mesh program: the one nearest to what the camera looks at.
   void SetLights(const RenderList& list, const CameraPose& camera);
   void DrawSprites(const RenderList& list, const CameraPose& camera, const Mat4& viewProj);
   void SetSceneUniforms(const Uniforms& u, const CameraPose& camera, const Mat4& viewProj) const;

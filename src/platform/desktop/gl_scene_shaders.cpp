@@ -168,24 +168,22 @@ void main() {
   fragColor = vec4(mix(colour, uHorizon, FogAmount(squared)), alpha);
 }
 #else
-// The two spot lights nearest to what the camera looks at (the renderer picks
-// them; an unused one is black). Per light: position and 1 / range^2; the
-// cone's axis and the cosine of its outer edge; colour times intensity and
-// 1 / (cos inner - cos outer).
-uniform vec4 uLightPos[2];
-uniform vec4 uLightDir[2];
-uniform vec4 uLightColour[2];
-vec3 SpotLights(vec3 n, vec3 world) {
-  vec3 sum = vec3(0.0);
-  for (int i = 0; i < 2; ++i) {
-    vec3 toLight = uLightPos[i].xyz - world;
-    float squared = dot(toLight, toLight);
-    vec3 l = toLight * inversesqrt(squared);
-    float cone = clamp((dot(-l, uLightDir[i].xyz) - uLightDir[i].w) * uLightColour[i].w, 0.0, 1.0);
-    float fade = max(1.0 - squared * uLightPos[i].w, 0.0);
-    sum += uLightColour[i].rgb * (max(dot(n, l), 0.0) * cone * fade);
-  }
-  return sum;
+// The spot light nearest to what the camera looks at (the renderer picks
+// it; black when there is none): its position and 1 / range^2; the cone's
+// axis and the cosine of its outer edge; its colour times intensity and
+// 1 / (cos inner - cos outer). One light keeps a pixel's price low on a
+// software rasteriser; the lamps stand far enough apart that the nearest
+// one is the one seen.
+uniform vec4 uLightPos;
+uniform vec4 uLightDir;
+uniform vec4 uLightColour;
+vec3 SpotLight(vec3 n, vec3 world) {
+  vec3 toLight = uLightPos.xyz - world;
+  float squared = dot(toLight, toLight);
+  vec3 l = toLight * inversesqrt(squared);
+  float cone = clamp((dot(-l, uLightDir.xyz) - uLightDir.w) * uLightColour.w, 0.0, 1.0);
+  float fade = max(1.0 - squared * uLightPos.w, 0.0);
+  return uLightColour.rgb * (max(dot(n, l), 0.0) * cone * fade);
 }
 
 void main() {
@@ -201,7 +199,7 @@ void main() {
     float band = smoothstep(0.5 - w, 0.5 + w, abs(fract(s) - 0.5) * 2.0);
     base *= mix(1.0, 0.45, band);
   }
-  vec3 colour = Lit(base, n) + base * SpotLights(n, vWorld);
+  vec3 colour = Lit(base, n) + base * SpotLight(n, vWorld);
   vec3 toEye = uCameraPos - vWorld;
   float squared = dot(toEye, toEye);
   vec3 h = normalize(uSunDir + toEye * inversesqrt(squared));
