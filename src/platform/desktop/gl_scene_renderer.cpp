@@ -163,7 +163,29 @@ bool SceneRenderer::Init(std::string& error) {
     Release();
     return false;
   }
+  WarmUp();
   return true;
+}
+
+void SceneRenderer::WarmUp() {
+  // A software driver (and many phone drivers) compiles a program's final
+  // code at its first draw in each state: done in the game's first frame,
+  // that stalls the switch from the splash. One small frame with every kind
+  // of pass, drawn before the first real frame (which clears it), does it here.
+  RenderList list;
+  MeshInstance m;
+  list.meshes.push_back(m);  // opaque
+  m.waves = true;
+  m.color.a = 0.8f;
+  list.meshes.push_back(m);  // the sea
+  m.waves = false;
+  list.meshes.push_back(m);  // other translucent
+  list.shadows.push_back({});
+  list.billboards.push_back({});
+  CameraPose camera;
+  camera.position = Vec3(0, 0, -3);
+  Draw(list, camera, 4, 4, 0.0);
+  glFinish();
 }
 
 void SceneRenderer::PointInstanceAttributes(size_t firstInstance) const {

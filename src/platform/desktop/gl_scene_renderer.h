@@ -84,6 +84,7 @@ class SceneRenderer {
   void DrawSprites(const RenderList& list, const CameraPose& camera, const Mat4& viewProj);
   void SetSceneUniforms(const Uniforms& u, const CameraPose& camera, const Mat4& viewProj) const;
   void PointInstanceAttributes(size_t firstInstance) const;
+  void WarmUp();
   void Release();
 
   GLuint skyProgram_ = 0, meshProgram_ = 0, waterProgram_ = 0, spriteProgram_ = 0;
