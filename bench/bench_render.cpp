@@ -13,7 +13,9 @@
 
 #include <string>
 
+#include "app/game_drawer.h"
 #include "platform/camera_brain.h"
+#include "platform/desktop/simulated_ad_network.h"
 #include "platform/desktop/gl_scene_renderer.h"
 #include "platform/render_list.h"
 #include "platform/scene_object.h"
@@ -34,10 +36,12 @@ struct Game : benchsupport::Game {
   }
 };
 
-// One context for the whole run, at the default window's size.
+// One context for the whole run, at a phone's pixel count; the scene
+// benchmarks draw into the default window's size within it.
+constexpr int kWindowWidth = 540, kWindowHeight = 960;
 testing_support::OffscreenGl* Context(std::string& error) {
   static testing_support::OffscreenGl gl;
-  static bool open = gl.Open(540, 960, error);
+  static bool open = gl.Open(1080, 1920, error);
   return open ? &gl : nullptr;
 }
 
@@ -72,7 +76,7 @@ void DrawFrames(benchmark::State& state, bool finish) {
   for (auto _ : state) {
     list.Clear();
     platform::GatherRenderList(game.world, list);
-    renderer.Draw(list, game.brain->Pose(), gl->Width(), gl->Height(), seconds);
+    renderer.Draw(list, game.brain->Pose(), kWindowWidth, kWindowHeight, seconds);
     seconds += 1.0 / 60;
     if (finish) {
       glFinish();
@@ -95,6 +99,46 @@ BENCHMARK(BM_GatherAndDrawCpu)->DenseRange(1, 6)->Unit(benchmark::kMicrosecond);
 
 void BM_GatherAndDrawFinished(benchmark::State& state) { DrawFrames(state, true); }
 BENCHMARK(BM_GatherAndDrawFinished)->DenseRange(1, 6)->Unit(benchmark::kMillisecond);
+
+// The whole picture of a game frame (3D scene and UI) at 1080 x 1920, drawn
+// to the end, on the start screen and under a full-screen ad card, where
+// only the card is drawn.
+void GameFrame(benchmark::State& state, bool underCard) {
+  std::string error;
+  testing_support::OffscreenGl* gl = Context(error);
+  if (!gl) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  Game game(1);
+  std::unique_ptr<platform::FrameDrawer> drawer = app::MakeGameDrawer(BURSTRUN_ASSETS, game.world.GetLog());
+  if (!drawer->Init(error)) {
+    state.SkipWithError(error.c_str());
+    return;
+  }
+  if (underCard) {
+    auto* ads = game.world.Service<platform::SimulatedAdNetwork>();
+    ads->LoadInterstitial("bench");
+    game.world.RunSeconds(1);
+    ads->ShowInterstitial("bench");
+    game.world.RunFrames(2);
+    if (!ads->Card().visible) {
+      state.SkipWithError("no ad card came up");
+      return;
+    }
+  }
+  for (auto _ : state) {
+    drawer->Draw(game.world, gl->Width(), gl->Height());
+    glFinish();
+  }
+  state.counters["draw_calls"] = drawer->DrawCalls();
+}
+
+void BM_GameFrame1080(benchmark::State& state) { GameFrame(state, false); }
+BENCHMARK(BM_GameFrame1080)->Unit(benchmark::kMillisecond);
+
+void BM_GameFrame1080UnderAdCard(benchmark::State& state) { GameFrame(state, true); }
+BENCHMARK(BM_GameFrame1080UnderAdCard)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

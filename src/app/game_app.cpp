@@ -14,6 +14,7 @@
 #include "app/input_script.h"
 #include "app/launch_seed.h"
 #include "app/platform_setup.h"
+#include "app/play_phase.h"
 #include "content/game_scene.h"
 #include "content/splash_scene.h"
 #include "content/pattern_data.h"
@@ -39,23 +40,29 @@ int CannotStart(const std::string& why) {
   return 2;
 }
 
+// From the first splash frame to ten seconds into play: the hand-over and
+// the game's first seconds (first uses of shaders, clips, sounds) must not
+// stall a frame, nor let the game clock reach its cap.
 struct StartupFrameWatch {
+  static constexpr int kSecondsOfPlay = 10;
   std::chrono::steady_clock::time_point began;
   double longestMs = 0;
   int64_t longestFrame = 0;
   int64_t framesAfterGame = 0;
+  int cappedFrames = 0;
   bool done = false;
   void Begin() {
     if (!done) began = std::chrono::steady_clock::now();
   }
-  void End(int64_t frame, bool gameOn, int fps) {
+  void End(const platform::Time& clock, bool gameOn, int fps) {
     if (done) return;
     const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began).count();
     if (ms > longestMs) {
       longestMs = ms;
-      longestFrame = frame;
+      longestFrame = clock.FrameCount();
     }
-    if (gameOn && ++framesAfterGame >= fps) done = true;
+    if (clock.RealDelta() >= platform::Time::kMaxFrameDelta) ++cappedFrames;
+    if (gameOn && ++framesAfterGame >= kSecondsOfPlay * fps) done = true;
   }
 };
 
@@ -249,8 +256,7 @@ int RunGame(const GameOptions& options) {
                                             : options.seconds > 0 ? static_cast<int64_t>(options.seconds * options.fps + 0.5)
                                                                   : -1;
   bool stopDelivered = false;
-  // The longest frame of the start-up (until a second after the game scene
-  // is on), measured on the wall clock: the hand-over must not stall a frame.
+  // The longest frame of the start-up, measured on the wall clock.
   StartupFrameWatch watch;
   std::optional<Autopilot> bot;
   if (options.bot) bot.emplace();
@@ -273,8 +279,8 @@ int RunGame(const GameOptions& options) {
     recorder.AfterFrame(world.GetInput());
     // In a window the drawing counts too: a sprite or clip first shown must
     // not stall the frame either.
-    if (windowLoop) windowLoop->EndFrame(world, scene.gameManager != nullptr);
-    watch.End(world.Clock().FrameCount(), scene.gameManager != nullptr, options.fps);
+    if (windowLoop) windowLoop->EndFrame(world, PlayPhase(scene, world));
+    watch.End(world.Clock(), scene.gameManager != nullptr, options.fps);
     if (windowLoop && windowLoop->Finished()) break;
   }
   if (!world.QuitRequested()) {
@@ -288,8 +294,8 @@ int RunGame(const GameOptions& options) {
   } else {
     std::printf("burstrun: %lld frames, still on the splash\n", static_cast<long long>(world.Clock().FrameCount()));
   }
-  std::printf("burstrun: longest start-up frame %.1f ms (frame %lld)\n", watch.longestMs,
-              static_cast<long long>(watch.longestFrame));
+  std::printf("burstrun: longest start-up frame %.1f ms (frame %lld); frames at the clock's cap: %d\n",
+              watch.longestMs, static_cast<long long>(watch.longestFrame), watch.cappedFrames);
   if (traceFailed()) {
     const std::string path = platform::ShownText(options.tracePath, options.tracePath.size());
     return CannotStart("cannot write the trace file " + path + " (" + trace->FailureText() + "); the run was stopped there");

@@ -4,6 +4,7 @@
 #include "platform/camera_registry.h"
 #include "platform/desktop/gl_scene_renderer.h"
 #include "platform/desktop/gl_ui_renderer.h"
+#include "platform/desktop/simulated_ad_network.h"
 #include "platform/render_list.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"
@@ -27,6 +28,14 @@ class GameDrawer : public platform::FrameDrawer {
   bool Init(std::string& error) override { return scene_.Init(error) && ui_.Init(assetsDir_, error); }
 
   void Draw(platform::World& world, int pixelWidth, int pixelHeight) override {
+    // A full-screen ad card hides the game and its time stands still:
+    // neither the scene nor the game's own UI is drawn beneath it, the card
+    // lies over black.
+    if (const auto* ads = world.Service<platform::SimulatedAdNetwork>(); ads != nullptr && ads->Card().visible) {
+      scene_.Skip(pixelWidth, pixelHeight);
+      ui_.Draw(world, pixelWidth, pixelHeight, platform::UiRenderer::Layers::AdCardOnly);
+      return;
+    }
     list_.Clear();
     platform::CameraPose camera;
     if (const platform::CameraBrain* brain = ShownBrain(world)) {

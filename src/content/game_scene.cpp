@@ -59,6 +59,7 @@
 #include "platform/particle_emitter.h"
 #include "platform/physics.h"
 #include "platform/ui_button.h"
+#include "platform/spot_light.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_image.h"
 #include "platform/ui_pointer_surface.h"
@@ -99,6 +100,7 @@ using platform::MeshKind;
 using platform::MeshRenderer;
 using platform::Rigidbody;
 using platform::SceneObject;
+using platform::SpotLight;
 using platform::Sprite;
 using platform::Text;
 using platform::Vec2;
@@ -375,11 +377,18 @@ GameScene BuildGameScene(World& world, const GameSceneOptions& options) {
       &Effect(Make(world, "Celebration", &stage, Vec3(0, 3, kEndLineZ)), ConfettiLook(confetti, true));
   gm.startCelebrationParticle = &Effect(Make(world, "StartCelebration", &stage), ConfettiLook(confetti, false));
 
-  // Four lights high over the track, swung by the game manager.
+  // Four lights high over the track, swung by the game manager: warm spots
+  // aimed from the side at the track, so the swing sweeps their pools across
+  // (lights 0 and 2) or along (1 and 3) the course.
   for (int i = 0; i < 4; ++i) {
     const std::string name = "Light" + std::to_string(i);
     const float side = (i % 2 == 0) ? -6.0f : 6.0f;
-    gm.lightList.push_back(&Make(world, name.c_str(), &stage, Vec3(side, 14, 60.0f + 70.0f * static_cast<float>(i))));
+    SceneObject& lamp = Make(world, name.c_str(), &stage, Vec3(side, 14, 60.0f + 70.0f * static_cast<float>(i)));
+    SpotLight& light = lamp.AddComponent<SpotLight>();
+    light.color = Color(1.0f, 0.75f, 0.45f);
+    light.intensity = 0.55f;
+    light.localDirection = glm::normalize(Vec3(-side, -14.0f, 0.0f));
+    gm.lightList.push_back(&lamp);
   }
 
   // -------------------------------------------------------------------------

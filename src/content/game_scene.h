@@ -52,12 +52,12 @@ struct GameSceneSounds {
   std::string stageClear = "assets/sounds/success.wav";
   std::string scoreTower = "assets/sounds/score.wav";
   std::string fever = "assets/sounds/fever.wav";
-  std::string music = "assets/sounds/music.wav";
+  std::string music = "assets/sounds/music.ogg";
 
   // The same clips in `folder` (the assets' sounds/ folder).
   static GameSceneSounds In(const std::string& folder) {
     return {folder + "/break.wav", folder + "/success.wav", folder + "/score.wav", folder + "/fever.wav",
-            folder + "/music.wav"};
+            folder + "/music.ogg"};
   }
 };
 

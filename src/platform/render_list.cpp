@@ -1,17 +1,19 @@
 #include "platform/render_list.h"
 
+#include <cmath>
 #include <cstdint>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "platform/scene_object.h"
+#include "platform/spot_light.h"
 #include "platform/world.h"
 
 namespace platform {
 namespace {
 
-enum class Role : uint8_t { Other, Mesh, Drawable };
+enum class Role : uint8_t { Other, Mesh, Drawable, Light };
 
 // What a component class is to the renderer, found once per class. A course
 // shows hundreds of objects with four components each, and a dynamic_cast
@@ -30,6 +32,8 @@ Role RoleOf(const Component& c) {
     role = Role::Drawable;
   } else if (dynamic_cast<const MeshRenderer*>(&c)) {
     role = Role::Mesh;
+  } else if (dynamic_cast<const SpotLight*>(&c)) {
+    role = Role::Light;
   }
   known.emplace_back(type, role);
   return role;
@@ -51,6 +55,18 @@ void GatherObject(const SceneObject& object, RenderList& list) {
       case Role::Drawable:
         dynamic_cast<const Drawable&>(c).AddTo(list);
         break;
+      case Role::Light: {
+        const auto& light = static_cast<const SpotLight&>(c);
+        LightInstance l;
+        l.position = object.Position();
+        l.direction = glm::normalize(object.Rotation() * light.localDirection);
+        l.color = Vec3(light.color.r, light.color.g, light.color.b) * light.intensity;
+        l.range = light.range;
+        l.cosInner = std::cos(glm::radians(light.innerDegrees));
+        l.cosOuter = std::cos(glm::radians(light.outerDegrees));
+        list.lights.push_back(l);
+        break;
+      }
       case Role::Other:
         break;
     }

@@ -44,14 +44,26 @@ struct BlobShadow {
   float darkness = 0.4f;   // 0 invisible .. 1 black at the centre
 };
 
+// A spot light as the renderer needs it, in world terms.
+struct LightInstance {
+  Vec3 position{0, 0, 0};
+  Vec3 direction{0, -1, 0};  // unit length, the cone's axis
+  Vec3 color{1, 1, 1};       // times its intensity
+  float range = 40.0f;
+  float cosInner = 0.97f;
+  float cosOuter = 0.9f;
+};
+
 struct RenderList {
   std::vector<MeshInstance> meshes;
   std::vector<Billboard> billboards;
   std::vector<BlobShadow> shadows;
+  std::vector<LightInstance> lights;
   void Clear() {
     meshes.clear();
     billboards.clear();
     shadows.clear();
+    lights.clear();
   }
 };
 
@@ -66,7 +78,8 @@ class Drawable {
 
 // Every enabled MeshRenderer with a material on an object active in the
 // hierarchy becomes one MeshInstance with the object's world matrix and the
-// material's colour and cues; every enabled Drawable component adds its own.
+// material's colour and cues; every enabled SpotLight one LightInstance;
+// every enabled Drawable component adds its own.
 // Appends to `list` (call Clear() first for a new frame).
 void GatherRenderList(const World& world, RenderList& list);
 

@@ -96,4 +96,22 @@ TEST(SceneLooks, AFallSplashesOnTheWaterWhereTheSharksCircle) {
   }
 }
 
+// The four swinging lamps reach the renderer as spot lights that turn with
+// their swing tweens, aimed down at the course.
+TEST(SceneLooks, TheSwingingLampsAreSpotLightsThatTurnWithTheirSwing) {
+  GameHarness h;
+  h.Frames(2);
+  RenderList before;
+  platform::GatherRenderList(h.world, before);
+  ASSERT_EQ(before.lights.size(), 4u);
+  h.Seconds(0.4);
+  RenderList after;
+  platform::GatherRenderList(h.world, after);
+  ASSERT_EQ(after.lights.size(), 4u);
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_LT(before.lights[i].direction.y, -0.8f) << "lamp " << i << " shines down";
+    EXPECT_GT(glm::length(after.lights[i].direction - before.lights[i].direction), 0.01f) << "lamp " << i << " swings";
+  }
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -205,6 +206,52 @@ TEST_F(SceneRendererTest, TheSeaMovesWithGameTime) {
   EXPECT_EQ(pixels, earlier) << "the same time draws the same sea";
   Draw(list, 1.5);
   EXPECT_NE(pixels, earlier);
+}
+
+// A spot light brightens the floor in its cone and nowhere else, and turning
+// it moves the lit pool (a swinging lamp's swing shows on the course).
+TEST_F(SceneRendererTest, ASpotLightLightsThePoolItPointsAt) {
+  camera.position = Vec3(0, 20, -3.5f);
+  camera.rotation = LookRotation(Vec3(0, -1, 0.25f));
+  RenderList list;
+  list.meshes.push_back(Box(Vec3(0, -0.5f, 6), Vec3(40, 1, 40), Color(0.5f, 0.5f, 0.5f)));
+  Draw(list);
+  const std::vector<uint8_t> unlit = pixels;
+  // Pixels clearly brighter than the sun alone makes them, and their mean column.
+  const auto pool = [&](int& count) {
+    count = 0;
+    double columns = 0;
+    for (int y = 0; y < gl.Height(); ++y) {
+      for (int x = 0; x < gl.Width(); ++x) {
+        const size_t i = (static_cast<size_t>(y) * static_cast<size_t>(gl.Width()) + static_cast<size_t>(x)) * 4;
+        if (pixels[i] + pixels[i + 1] + pixels[i + 2] > unlit[i] + unlit[i + 1] + unlit[i + 2] + 60) {
+          ++count;
+          columns += x;
+        }
+      }
+    }
+    return count > 0 ? columns / count : -1.0;
+  };
+  const auto lamp = [](float swingDegrees) {
+    LightInstance l;
+    l.position = Vec3(0, 8, 1.5f);  // over where the camera looks
+    l.direction = Vec3(std::sin(glm::radians(swingDegrees)), -std::cos(glm::radians(swingDegrees)), 0);
+    l.color = Vec3(1.0f, 0.8f, 0.5f);
+    l.cosInner = std::cos(glm::radians(8.0f));
+    l.cosOuter = std::cos(glm::radians(14.0f));
+    return l;
+  };
+  list.lights.push_back(lamp(0));
+  Draw(list);
+  int lit = 0;
+  const double middle = pool(lit);
+  EXPECT_GT(lit, 200) << "a pool under the lamp";
+  EXPECT_LT(lit, gl.Width() * gl.Height() / 3) << "and only there";
+  EXPECT_NEAR(middle, gl.Width() / 2.0, 4.0);
+  list.lights[0] = lamp(15);
+  Draw(list);
+  EXPECT_GT(pool(lit), middle + 10) << "swung towards +x, the pool moves right";
+  EXPECT_EQ(renderer.DrawCalls(), 2) << "lights cost no draw calls";
 }
 
 // The same shader text must build on a phone's GLES 3.0 as on the desktop.

@@ -256,14 +256,19 @@ TEST(UiRenderer, ManyImagesOfOneSpriteAreOneDraw) {
   EXPECT_EQ(s.renderer.DrawCalls(), 1);
 }
 
-TEST(UiRenderer, TextsAndPlainRectanglesShareADrawBetweenSprites) {
+// Plain rectangles are drawn without a texture read (the dearest part of a
+// UI pixel on a software rasteriser), so they no longer share a draw with
+// texts; side by side they still take one draw.
+TEST(UiRenderer, PlainRectanglesShareADrawApartFromTexts) {
   UiScene s;
   REQUIRE_GL(s);
   s.AddImage(Vec2(0, 0), Vec2(100, 100));
-  s.world.CreateObject("Label", s.canvas).AddComponent<Text>("12", 60, Vec2(200, 80));
   s.AddImage(Vec2(0, 300), Vec2(100, 100));
   s.Render();
   EXPECT_EQ(s.renderer.DrawCalls(), 1);
+  s.world.CreateObject("Label", s.canvas).AddComponent<Text>("12", 60, Vec2(200, 80));
+  s.Render();
+  EXPECT_EQ(s.renderer.DrawCalls(), 2);
 }
 
 // A damaged font shipped with the game: one line, no texts, images still drawn.

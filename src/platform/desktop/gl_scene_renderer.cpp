@@ -26,6 +26,10 @@ constexpr Vec3 kZenith(0.22f, 0.50f, 0.90f);
 // Distance (world units) at which the fog has taken ~63%: the far end of a
 // nine-pattern course (~150 units) fades, the next walls stay crisp.
 constexpr float kFogDistance = 190.0f;
+// The sky's grid (see its vertex shader): 4 x 48 cells of two triangles.
+constexpr GLsizei kSkyVertices = 4 * 48 * 6;
+// Spot lights a pixel pays for (the mesh shader takes one).
+constexpr GLsizei kMaxLights = 1;
 constexpr float kStripedFlag = 1.0f;
 constexpr float kWavesFlag = 2.0f;
 
@@ -65,7 +69,7 @@ void SceneRenderer::Release() {
 bool SceneRenderer::Init(std::string& error) {
   Release();
   const std::string lighting = kSceneLightingGlsl;
-  skyProgram_ = BuildProgram("sky", kSkyVertexShader, lighting + kSkyFragmentShader, error);
+  skyProgram_ = BuildProgram("sky", lighting + kSkyVertexShader, kSkyFragmentShader, error);
   if (skyProgram_) meshProgram_ = BuildProgram("mesh", lighting + kMeshVertexShader, lighting + kMeshFragmentShader, error);
   if (meshProgram_) {
     waterProgram_ = BuildProgram("water", lighting + kMeshVertexShader,
@@ -90,6 +94,9 @@ bool SceneRenderer::Init(std::string& error) {
     u.inverseViewProj = glGetUniformLocation(program, "uInverseViewProj");
     u.cameraRight = glGetUniformLocation(program, "uCameraRight");
     u.cameraUp = glGetUniformLocation(program, "uCameraUp");
+    u.lightPos = glGetUniformLocation(program, "uLightPos");
+    u.lightDir = glGetUniformLocation(program, "uLightDir");
+    u.lightColour = glGetUniformLocation(program, "uLightColour");
   };
   lookUp(skyProgram_, skyUniforms_);
   lookUp(meshProgram_, meshUniforms_);
@@ -156,7 +163,29 @@ bool SceneRenderer::Init(std::string& error) {
     Release();
     return false;
   }
+  WarmUp();
   return true;
+}
+
+void SceneRenderer::WarmUp() {
+  // A software driver (and many phone drivers) compiles a program's final
+  // code at its first draw in each state: done in the game's first frame,
+  // that stalls the switch from the splash. One small frame with every kind
+  // of pass, drawn before the first real frame (which clears it), does it here.
+  RenderList list;
+  MeshInstance m;
+  list.meshes.push_back(m);  // opaque
+  m.waves = true;
+  m.color.a = 0.8f;
+  list.meshes.push_back(m);  // the sea
+  m.waves = false;
+  list.meshes.push_back(m);  // other translucent
+  list.shadows.push_back({});
+  list.billboards.push_back({});
+  CameraPose camera;
+  camera.position = Vec3(0, 0, -3);
+  Draw(list, camera, 4, 4, 0.0);
+  glFinish();
 }
 
 void SceneRenderer::PointInstanceAttributes(size_t firstInstance) const {
@@ -259,6 +288,7 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   // the jump is a single frame in a session that long.
   const float wrapped = static_cast<float>(std::fmod(seconds, 3600.0));
   PrepareMeshes(camera, viewProj, wrapped);
+  SetLights(list, camera);
   DrawMeshRange(MeshRange::Opaque);
   DrawMeshRange(MeshRange::Water);
 
@@ -272,7 +302,7 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   SetSceneUniforms(skyUniforms_, camera, viewProj);
   glUniformMatrix4fv(skyUniforms_.inverseViewProj, 1, GL_FALSE, glm::value_ptr(glm::inverse(viewProj)));
   glBindVertexArray(emptyVao_);
-  glDrawArrays(GL_TRIANGLES, 0, 3);
+  glDrawArrays(GL_TRIANGLES, 0, kSkyVertices);
   ++drawCalls_;
   glDepthFunc(GL_LESS);
   glEnable(GL_CULL_FACE);
@@ -284,6 +314,44 @@ void SceneRenderer::Draw(const RenderList& list, const CameraPose& camera, int p
   glDepthMask(GL_TRUE);
   glDisable(GL_BLEND);
   glDisable(GL_CULL_FACE);
+}
+
+void SceneRenderer::SetLights(const RenderList& list, const CameraPose& camera) {
+  // What the camera looks at in detail lies some 25 units ahead; lights are
+  // ranked by how far their foot (on the ground plane) is from there.
+  const Vec3 focus = camera.position + camera.rotation * Vec3(0, 0, 25);
+  lights_.clear();
+  for (const LightInstance& l : list.lights) {
+    const Vec2 d(l.position.x - focus.x, l.position.z - focus.z);
+    lights_.emplace_back(glm::dot(d, d), &l);
+  }
+  const size_t used = std::min<size_t>(kMaxLights, lights_.size());
+  std::partial_sort(lights_.begin(), lights_.begin() + static_cast<std::ptrdiff_t>(used), lights_.end(),
+                    [](const auto& a, const auto& b) { return a.first < b.first; });
+  float pos[kMaxLights * 4] = {}, dir[kMaxLights * 4] = {}, colour[kMaxLights * 4] = {};
+  for (size_t i = 0; i < used; ++i) {
+    const LightInstance& l = *lights_[i].second;
+    const float range = std::max(l.range, 1e-3f);
+    const float edge = std::max(l.cosInner - l.cosOuter, 1e-4f);
+    const float p[4] = {l.position.x, l.position.y, l.position.z, 1.0f / (range * range)};
+    const float d[4] = {l.direction.x, l.direction.y, l.direction.z, l.cosOuter};
+    const float c[4] = {l.color.x, l.color.y, l.color.z, 1.0f / edge};
+    std::copy(p, p + 4, pos + 4 * i);
+    std::copy(d, d + 4, dir + 4 * i);
+    std::copy(c, c + 4, colour + 4 * i);
+  }
+  glUseProgram(meshProgram_);
+  glUniform4fv(meshUniforms_.lightPos, kMaxLights, pos);
+  glUniform4fv(meshUniforms_.lightDir, kMaxLights, dir);
+  glUniform4fv(meshUniforms_.lightColour, kMaxLights, colour);
+}
+
+void SceneRenderer::Skip(int pixelWidth, int pixelHeight) {
+  drawCalls_ = 0;
+  glViewport(0, 0, pixelWidth, pixelHeight);
+  glDepthMask(GL_TRUE);
+  glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+  glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }
 
 void SceneRenderer::PrepareMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds) {

@@ -35,7 +35,11 @@ class SceneRenderer {
   // time, which moves the waves (so they freeze with the game on pause).
   void Draw(const RenderList& list, const CameraPose& camera, int pixelWidth, int pixelHeight, double seconds);
 
-  // Draw calls issued by the last Draw.
+  // Instead of Draw when the scene is covered: clears the framebuffer to
+  // black and draws nothing.
+  void Skip(int pixelWidth, int pixelHeight);
+
+  // Draw calls issued by the last Draw (0 after Skip).
   int DrawCalls() const { return drawCalls_; }
 
   // Where a camera's view puts the world, as Draw builds it: near 0.3, far 400.
@@ -66,6 +70,7 @@ class SceneRenderer {
   struct Uniforms {
     GLint viewProj = -1, time = -1, cameraPos = -1, sunDir = -1, horizon = -1, zenith = -1, fogDistance = -1;
     GLint inverseViewProj = -1, cameraRight = -1, cameraUp = -1;
+    GLint lightPos = -1, lightDir = -1, lightColour = -1;
   };
 
   void SortInstances(const RenderList& list, const Vec3& eye);
@@ -74,9 +79,12 @@ class SceneRenderer {
   // Uploads this frame's instances and sets the mesh programs' uniforms.
   void PrepareMeshes(const CameraPose& camera, const Mat4& viewProj, float seconds);
   void DrawMeshRange(MeshRange range);
+  // The spot light of the mesh program: the one nearest to what the camera looks at.
+  void SetLights(const RenderList& list, const CameraPose& camera);
   void DrawSprites(const RenderList& list, const CameraPose& camera, const Mat4& viewProj);
   void SetSceneUniforms(const Uniforms& u, const CameraPose& camera, const Mat4& viewProj) const;
   void PointInstanceAttributes(size_t firstInstance) const;
+  void WarmUp();
   void Release();
 
   GLuint skyProgram_ = 0, meshProgram_ = 0, waterProgram_ = 0, spriteProgram_ = 0;
@@ -95,6 +103,7 @@ class SceneRenderer {
   // (squared distance from the eye, instance), for sorting.
   std::vector<std::pair<float, const MeshInstance*>> opaque_, water_, translucent_;
   std::vector<SpriteData> sprites_;
+  std::vector<std::pair<float, const LightInstance*>> lights_;
   int drawCalls_ = 0;
 };
 

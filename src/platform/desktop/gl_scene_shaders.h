@@ -9,11 +9,12 @@
 namespace platform {
 
 // Uniforms and the helpers (fog, Pow24) of the lit passes; goes before each
-// source below except the sky's vertex shader.
+// source below except the sky's fragment shader.
 extern const char* const kSceneLightingGlsl;
 
-// Sky: a full-screen triangle from gl_VertexID; the colour follows the
-// elevation of each pixel's view ray.
+// Sky: a screen-filling grid from gl_VertexID (4 x 48 cells, 1,152
+// vertices); the colour follows the elevation of the view ray at each
+// corner and is blended across the cells.
 extern const char* const kSkyVertexShader;
 extern const char* const kSkyFragmentShader;
 

@@ -46,6 +46,18 @@ void main() {
 }
 )";
 
+// Plain colour reads no texture: on a software rasteriser a texture read is
+// most of a UI pixel's cost, and full-screen backdrops and panels are plain.
+// Its batches carry texture 0 and are drawn with this shader.
+constexpr const char* kPlainFragmentBody = R"(
+in vec2 vUv;
+in vec4 vColor;
+out vec4 fragColor;
+void main() {
+  fragColor = vColor;
+}
+)";
+
 GLuint MakeTexture(int width, int height, const void* rgba) {
   GLuint texture = 0;
   glGenTextures(1, &texture);
@@ -79,11 +91,11 @@ UiRenderer::~UiRenderer() {
   if (!ready_) return;
   for (const auto& [id, v] : videos_) glDeleteTextures(1, &v.texture);
   sprites_.reset();
-  glDeleteTextures(1, &whiteTexture_);
   if (fontTexture_) glDeleteTextures(1, &fontTexture_);
   glDeleteBuffers(1, &vbo_);
   glDeleteVertexArrays(1, &vao_);
   glDeleteProgram(program_);
+  glDeleteProgram(plainProgram_);
 }
 
 void UiRenderer::Report(const std::string& line) {
@@ -97,6 +109,8 @@ void UiRenderer::Report(const std::string& line) {
 bool UiRenderer::Init(const std::string& assetsDir, std::string& error) {
   program_ = BuildProgram("UI", kVertexBody, kFragmentBody, error);
   if (!program_) return false;
+  plainProgram_ = BuildProgram("plain UI", kVertexBody, kPlainFragmentBody, error);
+  if (!plainProgram_) return false;
   glUseProgram(program_);
   glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
 
@@ -113,8 +127,6 @@ bool UiRenderer::Init(const std::string& assetsDir, std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
   glBindVertexArray(0);
 
-  const uint8_t white[4] = {255, 255, 255, 255};
-  whiteTexture_ = MakeTexture(1, 1, white);
 
   // A font shipped with the game wins over the system's.
   std::string fontPath = kSystemFont;
@@ -162,10 +174,14 @@ uint32_t UiRenderer::UploadVideo(const World& world, TextureHandle handle) {
   return v.texture;
 }
 
-void UiRenderer::Draw(const World& world, int pixelWidth, int pixelHeight) {
+void UiRenderer::Draw(const World& world, int pixelWidth, int pixelHeight, Layers layers) {
   drawCalls_ = 0;
   if (!ready_ || pixelWidth <= 0 || pixelHeight <= 0) return;
-  GatherUiDrawList(world, list_);
+  if (layers == Layers::All) {
+    GatherUiDrawList(world, list_);
+  } else {
+    list_.Clear();
+  }
   if (const auto* ads = world.Service<SimulatedAdNetwork>()) {
     const AdCardState card = ads->Card();
     if (card.visible) {
@@ -176,7 +192,7 @@ void UiRenderer::Draw(const World& world, int pixelWidth, int pixelHeight) {
   }
   const bool hasFont = font_.Loaded();
   batcher_.Begin(Vec2(static_cast<float>(pixelWidth), static_cast<float>(pixelHeight)), hasFont ? &font_ : nullptr,
-                 fontTexture_, hasFont ? fontTexture_ : whiteTexture_, hasFont ? font_.WhiteUv() : Vec2(0.5f, 0.5f));
+                 fontTexture_, 0, Vec2(0.0f, 0.0f));
   Textures textures(*this, world);
   ++drawSerial_;
   batcher_.Add(list_, textures);
@@ -199,7 +215,6 @@ void UiRenderer::Draw(const World& world, int pixelWidth, int pixelHeight) {
   glEnable(GL_BLEND);
   // Straight alpha in, and the framebuffer's alpha kept sensible for captures.
   glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-  glUseProgram(program_);
   glBindVertexArray(vao_);
   glBindBuffer(GL_ARRAY_BUFFER, vbo_);
   // Orphan last frame's storage rather than wait for the GPU to finish with it.
@@ -207,8 +222,12 @@ void UiRenderer::Draw(const World& world, int pixelWidth, int pixelHeight) {
   glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
   glBufferSubData(GL_ARRAY_BUFFER, 0, bytes, vertices.data());
   glActiveTexture(GL_TEXTURE0);
+  GLuint bound = 0;
   for (const UiBatch& b : batcher_.Batches()) {
     if (b.count == 0) continue;
+    const GLuint program = b.texture == 0 ? plainProgram_ : program_;
+    if (program != bound) glUseProgram(program);
+    bound = program;
     glBindTexture(GL_TEXTURE_2D, b.texture);
     glDrawArrays(GL_TRIANGLES, static_cast<GLint>(b.first), static_cast<GLsizei>(b.count));
     ++drawCalls_;

@@ -43,7 +43,10 @@ class UiRenderer {
   void SetLog(Log* log) { log_ = log; }
 
   // `pixelWidth` x `pixelHeight`: the drawable, as the canvases were sized.
-  void Draw(const World& world, int pixelWidth, int pixelHeight);
+  // AdCardOnly leaves the canvases out: what a full-screen card hides is
+  // not worth its fill.
+  enum class Layers { All, AdCardOnly };
+  void Draw(const World& world, int pixelWidth, int pixelHeight, Layers layers = Layers::All);
 
   // Draw calls made by the last Draw.
   int DrawCalls() const { return drawCalls_; }
@@ -64,10 +67,10 @@ class UiRenderer {
 
   bool ready_ = false;
   uint32_t program_ = 0;
+  uint32_t plainProgram_ = 0;
   uint32_t vao_ = 0;
   uint32_t vbo_ = 0;
   uint32_t fontTexture_ = 0;
-  uint32_t whiteTexture_ = 0;
   FontAtlas font_;
   std::unique_ptr<TextureCache> sprites_;
   std::map<uint32_t, VideoTexture> videos_;  // by video player id

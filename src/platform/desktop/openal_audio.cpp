@@ -13,7 +13,7 @@
 #include <map>
 
 #include "platform/desktop/openal_library.h"
-#include "platform/desktop/wav_loader.h"
+#include "platform/desktop/vorbis_loader.h"
 #include "platform/null_audio.h"
 
 namespace platform {
@@ -344,10 +344,10 @@ void OpenAlAudio::ApplyPause(bool paused) {
 AudioSystem& InstallAudio(World& world, bool headless) {
   if (!headless) {
     std::string error;
-    if (auto audio = OpenAlAudio::Open(world, LoadWavClip, error)) return world.AddService(std::move(audio));
+    if (auto audio = OpenAlAudio::Open(world, LoadSoundClip, error)) return world.AddService(std::move(audio));
     world.GetLog().Write("Audio: " + error + ", playing without sound");
   }
-  return world.AddService(std::make_unique<NullAudio>(world, LoadWavClip));
+  return world.AddService(std::make_unique<NullAudio>(world, LoadSoundClip));
 }
 
 }  // namespace platform

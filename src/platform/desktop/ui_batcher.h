@@ -46,7 +46,8 @@ class UiBatcher {
  public:
   // `font` may be null (no usable font): texts are then left out. `plain` is
   // the texture for plain colour (the atlas, or a white texel when there is no
-  // font) and `plainUv` a white point in it.
+  // font; or 0, batches of plain colour alone that a renderer may draw without
+  // a texture) and `plainUv` a white point in it.
   void Begin(Vec2 targetPixels, const FontAtlas* font, uint32_t fontTexture, uint32_t plain, Vec2 plainUv);
   void Add(const UiDrawList& list, UiTextureSource& textures);
 

@@ -5,10 +5,14 @@
 #include "platform/desktop/sdl_library.h"
 #include <epoxy/gl.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <thread>
 
+#include "platform/ad_card_layout.h"
+#include "platform/desktop/gl_frame_fences.h"
 #include "platform/desktop/png_file.h"
 #include "platform/desktop/sdl_input_pump.h"
 #include "platform/ui_system.h"
@@ -22,11 +26,22 @@ double Milliseconds(std::chrono::steady_clock::duration d) {
   return std::chrono::duration<double, std::milli>(d).count();
 }
 
+// CPU time the calling thread itself has used: unlike a wall-clock span it
+// leaves out waits and the rasteriser's threads, so it reads the same on a
+// busy machine as on an idle one. It does include what the GL driver does on
+// this thread (Mesa's vertex shading and binning).
+double ThreadCpuMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
 }  // namespace
 
 WindowLoop::WindowLoop(SdlWindow& window, std::unique_ptr<FrameDrawer> drawer,
                        const WindowLoopOptions& options)
-    : window_(window), drawer_(std::move(drawer)), options_(options), pump_(std::make_unique<SdlInputPump>()) {
+    : window_(window), drawer_(std::move(drawer)), options_(options), pump_(std::make_unique<SdlInputPump>()),
+      fences_(std::make_unique<GlFrameFences>()) {
   if (options_.benchFrames > 0) {
     frameTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
     cpuTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
@@ -46,7 +61,9 @@ void WindowLoop::Attach(World& world) {
 }
 
 double WindowLoop::BeginFrame(World& world) {
+  fences_->WaitForTurn();
   frameStart_ = Clock::now();
+  frameStartCpuMs_ = ThreadCpuMilliseconds();
   double seconds = 1.0 / options_.fps;
   if (started_ && !FixedStep()) seconds = std::max(0.0, std::chrono::duration<double>(frameStart_ - lastStart_).count());
   lastStart_ = frameStart_;
@@ -63,23 +80,28 @@ double WindowLoop::BeginFrame(World& world) {
   return seconds;
 }
 
-void WindowLoop::EndFrame(World& world, bool gameOn) {
+void WindowLoop::EndFrame(World& world, const char* phase) {
   int w = 0, h = 0;
   window_.DrawableSize(w, h);
   drawer_->Draw(world, w, h);
   lastDrawCalls_ = drawer_->DrawCalls();
 
-  const bool measuring = options_.benchFrames > 0 && gameOn && warmupLeft_-- <= 0;
-  Clock::time_point cpuEnd = Clock::now();
+  const bool measuring = options_.benchFrames > 0 && phase != nullptr && warmupLeft_-- <= 0;
+  const double cpuMs = ThreadCpuMilliseconds() - frameStartCpuMs_;
   if (measuring) glFinish();  // the software renderer's work belongs to the frame
 
   if (!options_.screenshotPath.empty() && !screenshotTaken_ && world.Clock().RealTime() + 1e-9 >= options_.screenshotAt)
     TakeScreenshot();
   window_.Present();
+  fences_->EndFrame();
 
   if (measuring) {
-    cpuTimes_.Add(Milliseconds(cpuEnd - frameStart_));
-    frameTimes_.Add(Milliseconds(Clock::now() - frameStart_));
+    const double frameMs = Milliseconds(Clock::now() - frameStart_);
+    cpuTimes_.Add(cpuMs);
+    frameTimes_.Add(frameMs);
+    PhaseTimes& times = TimesOf(phase);
+    times.frames.Add(frameMs);
+    times.cpu.Add(cpuMs);
     maxDrawCalls_ = std::max(maxDrawCalls_, lastDrawCalls_);
     if (frameTimes_.Count() >= static_cast<size_t>(options_.benchFrames)) finished_ = true;
   }
@@ -88,6 +110,17 @@ void WindowLoop::EndFrame(World& world, bool gameOn) {
     const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.fps));
     if (Clock::now() < due) std::this_thread::sleep_until(due);
   }
+}
+
+WindowLoop::PhaseTimes& WindowLoop::TimesOf(const char* phase) {
+  for (PhaseTimes& p : phases_) {
+    if (p.phase == phase) return p;
+  }
+  PhaseTimes& added = phases_.emplace_back();
+  added.phase = phase;
+  added.frames.Reserve(static_cast<size_t>(options_.benchFrames));
+  added.cpu.Reserve(static_cast<size_t>(options_.benchFrames));
+  return added;
 }
 
 void WindowLoop::TakeScreenshot() {
@@ -116,6 +149,12 @@ void WindowLoop::Report() const {
       "draw calls up to %d\n",
       frameTimes_.Count(), median, frameTimes_.Percentile(0.99), median > 0 ? 1000.0 / median : 0.0,
       cpuTimes_.Median(), cpuTimes_.Percentile(0.99), maxDrawCalls_);
+  for (const PhaseTimes& p : phases_) {
+    std::printf("burstrun: bench phase %s: %zu frames: frame median %.2f ms, p99 %.2f ms; CPU side median %.2f ms, "
+                "p99 %.2f ms\n",
+                p.phase.c_str(), p.frames.Count(), p.frames.Median(), p.frames.Percentile(0.99), p.cpu.Median(),
+                p.cpu.Percentile(0.99));
+  }
 }
 
 }  // namespace platform

@@ -6,7 +6,8 @@
 // EndFrame draws it, takes the screenshot when it is due, presents it and
 // waits for the next frame's turn.
 //
-// Pacing: in play, frames follow the wall clock (swaps wait for the display
+// Pacing: at most two frames are queued in the driver (gl_frame_fences.h);
+// in play, frames follow the wall clock (swaps wait for the display
 // where the driver does, and the loop sleeps to the target rate where it does
 // not). A screenshot or benchmark run steps exactly 1/fps of real time per
 // frame and draws as fast as it can, so the same input gives the same picture
@@ -23,6 +24,7 @@
 
 namespace platform {
 
+class GlFrameFences;
 class SdlInputPump;
 class World;
 
@@ -46,8 +48,10 @@ class WindowLoop {
   void Attach(World& world);
   // Real seconds the coming frame lasts; the window's events are queued.
   double BeginFrame(World& world);
-  // `gameOn`: the game scene is active (benchmarks measure only the game).
-  void EndFrame(World& world, bool gameOn);
+  // `phase`: the part of the game the frame showed ("run", "fever", ...), or
+  // nullptr when the game scene is not on (benchmarks measure only the game,
+  // and report each phase apart).
+  void EndFrame(World& world, const char* phase);
   // The run should end: the screenshot is saved and --exit-after asked for
   // it, the benchmark has its frames, or the screenshot could not be saved.
   bool Finished() const { return finished_; }
@@ -59,15 +63,24 @@ class WindowLoop {
  private:
   bool FixedStep() const { return !options_.screenshotPath.empty() || options_.benchFrames > 0; }
   void TakeScreenshot();
+  // Frame times and the main thread's own CPU time of one phase, in ms.
+  struct PhaseTimes {
+    std::string phase;
+    FrameStats frames;
+    FrameStats cpu;
+  };
+  PhaseTimes& TimesOf(const char* phase);
 
   SdlWindow& window_;
   std::unique_ptr<FrameDrawer> drawer_;
   WindowLoopOptions options_;
   std::unique_ptr<SdlInputPump> pump_;
+  std::unique_ptr<GlFrameFences> fences_;
   std::vector<InputEvent> events_;
   using Clock = std::chrono::steady_clock;
   Clock::time_point frameStart_{};
   Clock::time_point lastStart_{};
+  double frameStartCpuMs_ = 0;  // the main thread's CPU time at the frame's start
   bool started_ = false;
   bool screenshotTaken_ = false;
   bool finished_ = false;
@@ -75,6 +88,7 @@ class WindowLoop {
   int warmupLeft_ = 60;
   FrameStats frameTimes_;
   FrameStats cpuTimes_;
+  std::vector<PhaseTimes> phases_;  // in the order first seen
   int lastDrawCalls_ = 0;
   int maxDrawCalls_ = 0;
 };
