@@ -1,3 +1,13 @@
+// Runs the game from the command line's options. Index, in the order a run
+// takes them:
+//   CannotStart, StartupFrameWatch, clocks, StopSignals   what the steps share
+//   ReadRunInputs        the script and a recording's store, before anything opens
+//   OpenTrace, StartCalendar, OpenWindow                  refusals come early
+//   InstallGamePlatform, SizeScreen, WriteRecordingHead   the store and devices
+//   RegisterScenes       the splash, then the game scene behind it
+//   PlayFrames, QueueRunInput, CloseWithQuit              the frames
+//   PrintRunSummary, RunExitCode                          the end of the run
+//   RunGame              the steps in order
 #include "app/game_app.h"
 
 #include <atomic>
@@ -379,10 +389,13 @@ int RunGame(const GameOptions& options) {
     return CannotStart("cannot write the recording " + options.recordPath);
   if (!StartCalendar(now, world, error)) return CannotStart(error);
 
+  // Without the pattern data there is no game: nothing else (store, network,
+  // report) should have been touched.
   content::PatternSetLoadResult loaded = content::LoadPatternSet(options.assetsDir + "/patterns");
   if (!loaded.Ok()) return CannotStart(loaded.error);
   auto patternSet = std::make_shared<const content::PatternSet>(std::move(loaded.set));
 
+  // The store should not be opened for a window that cannot open.
   platform::SdlWindow window;
   std::unique_ptr<platform::WindowLoop> windowLoop;
   if (!OpenWindow(options, world, window, windowLoop, error)) return CannotStart(error);
