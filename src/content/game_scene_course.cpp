@@ -1,5 +1,8 @@
 // The course's parts of the scene: the track, the character with the effects
 // it carries, the sea and its sharks, the celebrations and the lights.
+#include <string>
+#include <vector>
+
 #include "content/character_figure.h"
 #include "content/effect_looks.h"
 #include "content/game_scene_parts.h"

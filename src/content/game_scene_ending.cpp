@@ -1,6 +1,9 @@
 // The ending area: the walk and end lines, the score tower on its plinth, the
 // multiplier slots at its foot, the ending's confetti, and the balls the
 // character throws at the tower.
+#include <string>
+#include <vector>
+
 #include "content/ball_thrower.h"
 #include "content/effect_looks.h"
 #include "content/game_scene_parts.h"
