@@ -1,3 +1,13 @@
+// Runs the game from the command line's options. Index, in the order a run
+// takes them:
+//   CannotStart, StartupFrameWatch, clocks, StopSignals   what the steps share
+//   ReadRunInputs        the script and a recording's store, before anything opens
+//   OpenTrace, StartCalendar, OpenWindow                  refusals come early
+//   InstallGamePlatform, SizeScreen, WriteRecordingHead   the store and devices
+//   RegisterScenes       the splash, then the game scene behind it
+//   PlayFrames, QueueRunInput, CloseWithQuit              the frames
+//   PrintRunSummary, RunExitCode                          the end of the run
+//   RunGame              the steps in order
 #include "app/game_app.h"
 
 #include <atomic>
@@ -108,24 +118,264 @@ class StopSignals {
   void (*previousTerm_)(int) = SIG_DFL;
 };
 
-}  // namespace
 
-int RunGame(const GameOptions& options) {
-  // A bad script stops the program before anything else is read or opened.
-  // Two players on one touch surface would fight over the finger.
-  if (options.bot && !options.scriptPath.empty()) return CannotStart("--bot and --script cannot play together; pick one");
+// The command line's own input files, read before anything else is opened.
+struct RunInputs {
   std::optional<ScriptPlayer> script;
+  std::optional<PrefEntries> recordedPrefs;
+};
+
+bool ReadRunInputs(const GameOptions& options, RunInputs& inputs, std::string& error) {
+  // Two players on one touch surface would fight over the finger.
+  if (options.bot && !options.scriptPath.empty()) {
+    error = "--bot and --script cannot play together; pick one";
+    return false;
+  }
   if (!options.scriptPath.empty()) {
     InputScript parsed = LoadInputScript(options.scriptPath);
-    if (!parsed.Ok()) return CannotStart(parsed.error);
-    script.emplace(std::move(parsed.events));
+    if (!parsed.Ok()) {
+      error = parsed.error;
+      return false;
+    }
+    inputs.script.emplace(std::move(parsed.events));
   }
-  std::optional<PrefEntries> recordedPrefs;
   if (!options.prefsFromRecord.empty()) {
-    std::string error;
-    recordedPrefs.emplace();
-    if (!LoadRecordedPrefs(options.prefsFromRecord, *recordedPrefs, error)) return CannotStart(error);
+    inputs.recordedPrefs.emplace();
+    if (!LoadRecordedPrefs(options.prefsFromRecord, *inputs.recordedPrefs, error)) return false;
   }
+  return true;
+}
+
+bool OpenTrace(const GameOptions& options, platform::World& world, std::unique_ptr<platform::FileTraceSink>& trace,
+               std::string& error) {
+  if (options.tracePath.empty()) return true;
+  trace = std::make_unique<platform::FileTraceSink>(options.tracePath);
+  if (!trace->IsOpen()) {
+    error = "cannot write the trace file " + options.tracePath;
+    return false;
+  }
+  world.GetTrace().AddSink(trace.get());
+  return true;
+}
+
+// A trace with lines missing is worse than none: the run ends at the first
+// line that cannot be written (a full disk), with the store saved.
+bool TraceFailed(const platform::FileTraceSink* trace) { return trace && trace->Failed(); }
+
+// A recording notes the calendar start in --now's form, so a recorded run
+// without --now starts on the whole second that text names, not a fraction past it.
+std::string CalendarStartText(const GameOptions& options) {
+  if (options.now.empty() && !options.recordPath.empty()) return LocalDateTimeText(SystemUtcNow());
+  return options.now;
+}
+
+bool StartCalendar(const std::string& now, platform::World& world, std::string& error) {
+  double start = SystemUtcNow();
+  std::string nowFault;
+  if (!now.empty() && !platform::ParseLocalDateTime(now, start, &nowFault)) {
+    error = "--now \"" + platform::ShownText(now) + "\" is refused: " + nowFault;
+    return false;
+  }
+  world.Clock().SetCalendarStart(start);
+  return true;
+}
+
+// Without a display or a GL context there is no game to show; `loop` stays
+// empty headless.
+bool OpenWindow(const GameOptions& options, platform::World& world, platform::SdlWindow& window,
+                std::unique_ptr<platform::WindowLoop>& loop, std::string& error) {
+  if (options.headless) return true;
+  platform::WindowOptions windowOptions;
+  if (options.screen.width > 0) {
+    windowOptions.width = options.screen.width;
+    windowOptions.height = options.screen.height;
+  }
+  platform::WindowLoopOptions loopOptions;
+  loopOptions.fps = options.fps;
+  loopOptions.screenshotPath = options.screenshotPath;
+  loopOptions.screenshotAt = options.screenshotAt;
+  loopOptions.exitAfterScreenshot = options.exitAfterScreenshot;
+  loopOptions.benchFrames = options.benchFrames;
+  windowOptions.vsync = loopOptions.screenshotPath.empty() && loopOptions.benchFrames == 0;
+  if (!window.Open(windowOptions, error)) return false;
+  std::unique_ptr<platform::FrameDrawer> drawer = MakeGameDrawer(options.assetsDir, world.GetLog());
+  if (!drawer->Init(error)) {
+    error += " [" + window.ContextDescription() + "]";
+    return false;
+  }
+  loop = std::make_unique<platform::WindowLoop>(window, std::move(drawer), loopOptions);
+  return true;
+}
+
+// Fills `storeInUse` when another running copy holds the store: two copies
+// writing one store would each overwrite the other's progress.
+void InstallGamePlatform(const GameOptions& options, platform::World& world, std::optional<PrefEntries> recordedPrefs,
+                         std::string& storeInUse) {
+  PlatformOptions platformOptions;
+  platformOptions.storeInUse = &storeInUse;
+  platformOptions.stopRequested = [] { return stopSignalled.load(); };
+  platformOptions.headless = options.headless;
+  platformOptions.prefsPath = options.prefsPath;
+  platformOptions.dataDir = options.dataDir;
+  platformOptions.initialPrefs = std::move(recordedPrefs);
+  // Screenshots and benchmarks step a fixed 1/fps per frame: their pictures
+  // must not depend on how fast this machine decodes.
+  platformOptions.videoInStep = !options.screenshotPath.empty() || options.benchFrames > 0;
+  InstallPlatform(world, platformOptions);
+}
+
+// The UI learns the screen from the window, or headless from --size.
+void SizeScreen(const GameOptions& options, platform::World& world, platform::WindowLoop* windowLoop) {
+  if (windowLoop) {
+    windowLoop->Attach(world);
+  } else if (options.screen.width > 0) {
+    world.Service<platform::UiSystem>()->SetScreenSize(options.screen.width, options.screen.height);
+  }
+}
+
+// The recording's head takes the store before the start-up hooks write to it.
+void WriteRecordingHead(const GameOptions& options, platform::World& world, uint64_t seed, const std::string& now,
+                        InputRecorder& recorder) {
+  if (options.recordPath.empty()) return;
+  RecordingHeader header;
+  header.seed = seed;
+  header.now = now;
+  header.fps = options.fps;
+  const platform::UiSystem* ui = world.Service<platform::UiSystem>();
+  header.screen = {ui->ScreenWidth(), ui->ScreenHeight()};
+  if (const char* tz = std::getenv("TZ")) header.timeZone = tz;
+  header.prefs = world.Prefs().Values();
+  recorder.WriteHeader(header);
+}
+
+// Start-up: the splash shows the logo for 3 s while the game scene loads
+// behind it. Its templates are made off the main thread on the desktop;
+// headless makes them at once, so the switch never depends on a thread's pace.
+// `scene` is filled when the game scene is built.
+void RegisterScenes(const GameOptions& options, platform::World& world,
+                    std::shared_ptr<const content::PatternSet> patternSet, content::GameScene& scene) {
+  auto templates = std::make_shared<content::PatternTemplates>();
+  content::GameSceneOptions sceneOptions;
+  sceneOptions.sounds = content::GameSceneSounds::In(options.assetsDir + "/sounds");
+  sceneOptions.videoFolder = options.assetsDir + "/videos";
+  sceneOptions.patterns = templates;
+  auto makeTemplates = [patternSet, templates] { *templates = content::MakePatternTemplates(*patternSet); };
+  platform::SceneDefinition game;
+  game.build = [&scene, sceneOptions](platform::World& w) { scene = content::BuildGameScene(w, sceneOptions); };
+  if (options.headless) {
+    makeTemplates();
+  } else {
+    game.prepare = makeTemplates;
+  }
+  world.RegisterScene("Game", game);
+  content::BuildSplashScene(world, "Game");
+}
+
+// Run length in frames; -1: until quit.
+int64_t FramesToRun(const GameOptions& options) {
+  if (options.frames > 0) return options.frames;
+  if (options.seconds > 0) return static_cast<int64_t>(options.seconds * options.fps + 0.5);
+  return -1;
+}
+
+// What the frames of a run touch besides the world.
+struct RunLoop {
+  const GameOptions& options;
+  platform::World& world;
+  platform::WindowLoop* window;  // null headless
+  std::optional<ScriptPlayer>& script;
+  InputRecorder& recorder;
+  const content::GameScene& scene;
+  const platform::FileTraceSink* trace;
+};
+
+// The run's own input for the coming frame: the script's lines that fall in
+// it, the autopilot's finger, and one quit on a stop signal or a failed trace.
+void QueueRunInput(const RunLoop& run, std::optional<Autopilot>& bot, double seconds, bool& stopDelivered) {
+  platform::World& world = run.world;
+  if (run.script) {
+    for (platform::InputEvent& e : run.script->TakeFrame(world.Clock().RealTime() + seconds))
+      world.GetInput().Queue(std::move(e));
+  }
+  if (bot) bot->BeforeFrame(world);
+  if (!stopDelivered && (stopSignalled.load() || TraceFailed(run.trace))) {
+    world.GetInput().Queue({platform::InputKind::Quit});
+    stopDelivered = true;
+  }
+}
+
+// Frames until the run's length, a quit or the window's end. Returns the
+// start-up's watch: its longest frame on the wall clock and the frames that
+// reached the clock's cap.
+StartupFrameWatch PlayFrames(const RunLoop& run) {
+  platform::World& world = run.world;
+  const double frame = 1.0 / run.options.fps;
+  const int64_t frames = FramesToRun(run.options);
+  bool stopDelivered = false;
+  StartupFrameWatch watch;
+  std::optional<Autopilot> bot;
+  if (run.options.bot) bot.emplace();
+  for (int64_t i = 0; (frames < 0 || i < frames) && !world.QuitRequested(); ++i) {
+    const double seconds = run.window ? run.window->BeginFrame(world) : frame;
+    QueueRunInput(run, bot, seconds, stopDelivered);
+    // The recorder brackets RunFrame alone: whatever this loop queues, before
+    // or after, is the run's input; what the frame queues is the game's own.
+    run.recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + seconds);
+    watch.Begin();
+    world.RunFrame(seconds);
+    run.recorder.AfterFrame(world.GetInput());
+    // In a window the drawing counts too: a sprite or clip first shown must
+    // not stall the frame either.
+    if (run.window) run.window->EndFrame(world, PlayPhase(run.scene, world));
+    watch.End(world.Clock(), run.scene.gameManager != nullptr, run.options.fps);
+    if (run.window && run.window->Finished()) break;
+  }
+  return watch;
+}
+
+// A run that ends by its length closes like a quit, so the quit call-ins run.
+void CloseWithQuit(const RunLoop& run) {
+  platform::World& world = run.world;
+  if (world.QuitRequested()) return;
+  const double frame = 1.0 / run.options.fps;
+  world.GetInput().Queue({platform::InputKind::Quit});
+  run.recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + frame);
+  world.RunFrame(frame);
+}
+
+void PrintRunSummary(const platform::World& world, const content::GameScene& scene, const StartupFrameWatch& watch) {
+  const auto frames = static_cast<long long>(world.Clock().FrameCount());
+  if (scene.gameManager) {
+    std::printf("burstrun: %lld frames, stage %d, score %d\n", frames, scene.gameManager->Stage,
+                scene.gameManager->score);
+  } else {
+    std::printf("burstrun: %lld frames, still on the splash\n", frames);
+  }
+  std::printf("burstrun: longest start-up frame %.1f ms (frame %lld); frames at the clock's cap: %d\n",
+              watch.longestMs, static_cast<long long>(watch.longestFrame), watch.cappedFrames);
+}
+
+int RunExitCode(const GameOptions& options, const platform::FileTraceSink* trace, platform::WindowLoop* windowLoop) {
+  if (TraceFailed(trace)) {
+    const std::string path = platform::ShownText(options.tracePath, options.tracePath.size());
+    return CannotStart("cannot write the trace file " + path + " (" + trace->FailureText() + "); the run was stopped there");
+  }
+  if (windowLoop) {
+    windowLoop->Report();
+    return windowLoop->ExitCode();
+  }
+  return 0;
+}
+
+}  // namespace
+
+// Each step that can refuse the run comes before the ones it would waste:
+// the input files, the trace, the recording and the date, the pattern data,
+// the window, and only then the store and the network.
+int RunGame(const GameOptions& options) {
+  std::string error;
+  RunInputs inputs;
+  if (!ReadRunInputs(options, inputs, error)) return CannotStart(error);
 
   // From here on a stop signal waits for the first frame instead of killing the process.
   StopSignals stopSignals;
@@ -137,174 +387,42 @@ int RunGame(const GameOptions& options) {
   platform::StderrLog stderrLog;
   world.GetLog().AddSink(&stderrLog);
   world.Clock().SetTargetFrameRate(options.fps);
-
   std::unique_ptr<platform::FileTraceSink> trace;
-  if (!options.tracePath.empty()) {
-    trace = std::make_unique<platform::FileTraceSink>(options.tracePath);
-    if (!trace->IsOpen()) return CannotStart("cannot write the trace file " + options.tracePath);
-    world.GetTrace().AddSink(trace.get());
-  }
+  if (!OpenTrace(options, world, trace, error)) return CannotStart(error);
 
-  // A recording notes the calendar start in --now's form, so a recorded run
-  // without --now starts on the whole second that text names, not a fraction past it.
-  std::string now = options.now;
-  if (now.empty() && !options.recordPath.empty()) now = LocalDateTimeText(SystemUtcNow());
+  const std::string now = CalendarStartText(options);
   InputRecorder recorder;
   if (!options.recordPath.empty() && !recorder.Open(options.recordPath))
     return CannotStart("cannot write the recording " + options.recordPath);
-  double start = SystemUtcNow();
-  std::string nowFault;
-  if (!now.empty() && !platform::ParseLocalDateTime(now, start, &nowFault))
-    return CannotStart("--now \"" + platform::ShownText(now) + "\" is refused: " + nowFault);
-  world.Clock().SetCalendarStart(start);
+  if (!StartCalendar(now, world, error)) return CannotStart(error);
 
-  // The pattern data comes first: without it there is no game, and nothing
-  // else (store, network, report) should have been touched.
-  const std::string patternDir = options.assetsDir + "/patterns";
-  content::PatternSetLoadResult loaded = content::LoadPatternSet(patternDir);
+  // Without the pattern data there is no game: nothing else (store, network,
+  // report) should have been touched.
+  content::PatternSetLoadResult loaded = content::LoadPatternSet(options.assetsDir + "/patterns");
   if (!loaded.Ok()) return CannotStart(loaded.error);
-  auto patternSet = std::make_shared<content::PatternSet>(std::move(loaded.set));
-  auto templates = std::make_shared<content::PatternTemplates>();
+  auto patternSet = std::make_shared<const content::PatternSet>(std::move(loaded.set));
 
-  // The window next: without a display or a GL context there is no game to
-  // show, and the store should not have been opened for nothing.
+  // The store should not be opened for a window that cannot open.
   platform::SdlWindow window;
   std::unique_ptr<platform::WindowLoop> windowLoop;
-  if (!options.headless) {
-    platform::WindowOptions windowOptions;
-    if (options.screen.width > 0) {
-      windowOptions.width = options.screen.width;
-      windowOptions.height = options.screen.height;
-    }
-    platform::WindowLoopOptions loopOptions;
-    loopOptions.fps = options.fps;
-    loopOptions.screenshotPath = options.screenshotPath;
-    loopOptions.screenshotAt = options.screenshotAt;
-    loopOptions.exitAfterScreenshot = options.exitAfterScreenshot;
-    loopOptions.benchFrames = options.benchFrames;
-    windowOptions.vsync = loopOptions.screenshotPath.empty() && loopOptions.benchFrames == 0;
-    std::string error;
-    if (!window.Open(windowOptions, error)) return CannotStart(error);
-    std::unique_ptr<platform::FrameDrawer> drawer = MakeGameDrawer(options.assetsDir, world.GetLog());
-    if (!drawer->Init(error)) return CannotStart(error + " [" + window.ContextDescription() + "]");
-    windowLoop = std::make_unique<platform::WindowLoop>(window, std::move(drawer), loopOptions);
-  }
+  if (!OpenWindow(options, world, window, windowLoop, error)) return CannotStart(error);
 
-  PlatformOptions platformOptions;
-  // Two copies writing one store would each overwrite the other's progress.
   std::string storeInUse;
-  platformOptions.storeInUse = &storeInUse;
-  platformOptions.stopRequested = [] { return stopSignalled.load(); };
-  platformOptions.headless = options.headless;
-  platformOptions.prefsPath = options.prefsPath;
-  platformOptions.dataDir = options.dataDir;
-  platformOptions.initialPrefs = std::move(recordedPrefs);
-  // Screenshots and benchmarks step a fixed 1/fps per frame: their pictures
-  // must not depend on how fast this machine decodes.
-  platformOptions.videoInStep = !options.screenshotPath.empty() || options.benchFrames > 0;
-  InstallPlatform(world, platformOptions);
+  InstallGamePlatform(options, world, std::move(inputs.recordedPrefs), storeInUse);
   if (!storeInUse.empty()) return CannotStart("the preference store " + storeInUse + "; close that copy first");
-  if (windowLoop) {
-    windowLoop->Attach(world);
-  } else if (options.screen.width > 0) {
-    world.Service<platform::UiSystem>()->SetScreenSize(options.screen.width, options.screen.height);
-  }
-
-  // The recording's head takes the store before the start-up hooks write to it.
-  if (!options.recordPath.empty()) {
-    RecordingHeader header;
-    header.seed = seed;
-    header.now = now;
-    header.fps = options.fps;
-    const platform::UiSystem* ui = world.Service<platform::UiSystem>();
-    header.screen = {ui->ScreenWidth(), ui->ScreenHeight()};
-    if (const char* tz = std::getenv("TZ")) header.timeZone = tz;
-    header.prefs = world.Prefs().Values();
-    recorder.WriteHeader(header);
-  }
+  SizeScreen(options, world, windowLoop.get());
+  WriteRecordingHead(options, world, seed, now, recorder);
 
   platform::RunStartupHooks(world);
-  // A trace with lines missing is worse than none: the run ends at the first
-  // line that cannot be written (a full disk), with the store saved.
-  const auto traceFailed = [&trace] { return trace && trace->Failed(); };
-
-  content::GameSceneOptions sceneOptions;
-  sceneOptions.sounds = content::GameSceneSounds::In(options.assetsDir + "/sounds");
-  sceneOptions.videoFolder = options.assetsDir + "/videos";
-  // Start-up: the splash shows the logo for 3 s while the game scene loads
-  // behind it. Its templates are made off the main thread on the desktop;
-  // headless makes them at once, so the switch never depends on a thread's pace.
   content::GameScene scene;
-  auto makeTemplates = [patternSet, templates] { *templates = content::MakePatternTemplates(*patternSet); };
-  platform::SceneDefinition game;
-  game.build = [&scene, &sceneOptions, templates](platform::World& w) {
-    sceneOptions.patterns = templates;
-    scene = content::BuildGameScene(w, sceneOptions);
-  };
-  if (options.headless) {
-    makeTemplates();
-  } else {
-    game.prepare = makeTemplates;
-  }
-  world.RegisterScene("Game", game);
-  content::BuildSplashScene(world, "Game");
-
+  RegisterScenes(options, world, patternSet, scene);
   recorder.AfterFrame(world.GetInput());
 
-  const double frame = 1.0 / options.fps;
-  const int64_t frames = options.frames > 0 ? options.frames
-                                            : options.seconds > 0 ? static_cast<int64_t>(options.seconds * options.fps + 0.5)
-                                                                  : -1;
-  bool stopDelivered = false;
-  // The longest frame of the start-up, measured on the wall clock.
-  StartupFrameWatch watch;
-  std::optional<Autopilot> bot;
-  if (options.bot) bot.emplace();
-  for (int64_t i = 0; (frames < 0 || i < frames) && !world.QuitRequested(); ++i) {
-    const double seconds = windowLoop ? windowLoop->BeginFrame(world) : frame;
-    if (script) {
-      for (platform::InputEvent& e : script->TakeFrame(world.Clock().RealTime() + seconds))
-        world.GetInput().Queue(std::move(e));
-    }
-    if (bot) bot->BeforeFrame(world);
-    if (!stopDelivered && (stopSignalled.load() || traceFailed())) {
-      world.GetInput().Queue({platform::InputKind::Quit});
-      stopDelivered = true;
-    }
-    // The recorder brackets RunFrame alone: whatever this loop queues, before
-    // or after, is the run's input; what the frame queues is the game's own.
-    recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + seconds);
-    watch.Begin();
-    world.RunFrame(seconds);
-    recorder.AfterFrame(world.GetInput());
-    // In a window the drawing counts too: a sprite or clip first shown must
-    // not stall the frame either.
-    if (windowLoop) windowLoop->EndFrame(world, PlayPhase(scene, world));
-    watch.End(world.Clock(), scene.gameManager != nullptr, options.fps);
-    if (windowLoop && windowLoop->Finished()) break;
-  }
-  if (!world.QuitRequested()) {
-    world.GetInput().Queue({platform::InputKind::Quit});
-    recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + frame);
-    world.RunFrame(frame);
-  }
-  if (scene.gameManager) {
-    std::printf("burstrun: %lld frames, stage %d, score %d\n", static_cast<long long>(world.Clock().FrameCount()),
-                scene.gameManager->Stage, scene.gameManager->score);
-  } else {
-    std::printf("burstrun: %lld frames, still on the splash\n", static_cast<long long>(world.Clock().FrameCount()));
-  }
-  std::printf("burstrun: longest start-up frame %.1f ms (frame %lld); frames at the clock's cap: %d\n",
-              watch.longestMs, static_cast<long long>(watch.longestFrame), watch.cappedFrames);
-  if (traceFailed()) {
-    const std::string path = platform::ShownText(options.tracePath, options.tracePath.size());
-    return CannotStart("cannot write the trace file " + path + " (" + trace->FailureText() + "); the run was stopped there");
-  }
-  if (windowLoop) {
-    windowLoop->Report();
-    return windowLoop->ExitCode();
-  }
-  return 0;
+  const RunLoop run{options, world, windowLoop.get(), inputs.script, recorder, scene, trace.get()};
+  const StartupFrameWatch watch = PlayFrames(run);
+  CloseWithQuit(run);
+  PrintRunSummary(world, scene, watch);
+  return RunExitCode(options, trace.get(), windowLoop.get());
 }
 
 }  // namespace app
