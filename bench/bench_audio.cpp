@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "platform/audio.h"
-#include "platform/desktop/openal_audio.h"
+#include "platform/openal/openal_audio.h"
 #include "platform/world.h"
 
 namespace {

@@ -14,7 +14,7 @@
 
 #include "app/autopilot.h"
 #include "game/game_manager.h"
-#include "platform/desktop/sqlite_preferences.h"
+#include "platform/sqlite/sqlite_preferences.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
 #include "platform/time.h"

@@ -16,7 +16,7 @@
 #include "app/game_drawer.h"
 #include "platform/camera_brain.h"
 #include "platform/desktop/simulated_ad_network.h"
-#include "platform/desktop/gl_scene_renderer.h"
+#include "platform/gl/gl_scene_renderer.h"
 #include "platform/render_list.h"
 #include "platform/scene_object.h"
 #include "platform/world.h"

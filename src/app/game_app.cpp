@@ -31,7 +31,7 @@
 #include "content/pattern_templates.h"
 #include "game/game_manager.h"
 #include "platform/calendar.h"
-#include "platform/desktop/sdl_window.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/desktop/window_loop.h"
 #include "platform/scene_load.h"
 #include "platform/shown_text.h"

@@ -2,8 +2,8 @@
 
 #include "platform/camera_brain.h"
 #include "platform/camera_registry.h"
-#include "platform/desktop/gl_scene_renderer.h"
-#include "platform/desktop/gl_ui_renderer.h"
+#include "platform/gl/gl_scene_renderer.h"
+#include "platform/gl/gl_ui_renderer.h"
 #include "platform/desktop/simulated_ad_network.h"
 #include "platform/render_list.h"
 #include "platform/scene_object.h"

@@ -3,7 +3,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/desktop/frame_drawer.h"
+#include "platform/gl/frame_drawer.h"
 
 namespace platform {
 class Log;

@@ -9,7 +9,7 @@
 
 #include "platform/preferences.h"
 
-#include "platform/desktop/curl_http_client.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/desktop/simulated_ad_network.h"
 
 namespace platform {

@@ -29,6 +29,13 @@ struct VideoClip {
   bool operator==(const VideoClip&) const = default;
 };
 
+// One decoded frame, rows top to bottom, 4 bytes a pixel.
+struct VideoFrame {
+  int width = 0;
+  int height = 0;
+  std::vector<uint8_t> rgba;
+};
+
 class VideoBackend : public WorldService {
  public:
   using PlayerId = uint32_t;  // 0 is none
@@ -48,6 +55,9 @@ class VideoBackend : public WorldService {
   virtual int64_t FrameIndex(PlayerId player) const = 0;
   // Invalid while no clip is open.
   virtual TextureHandle Texture(PlayerId player) const = 0;
+  // The picture of the frame shown, for a renderer to upload; null while
+  // there is none. Backends that decode nothing (headless) show nothing.
+  virtual const VideoFrame* CurrentFrame(PlayerId /*player*/) const { return nullptr; }
 };
 
 // Plays a clip through the world's VideoBackend. Without a backend it keeps

@@ -184,7 +184,7 @@ class World {
   std::vector<std::unique_ptr<WorldService>> services_;
   // Lookups by class, remembered: components ask for their service often
   // (each collider when shown), and a dynamic_cast per service is slow.
-  mutable std::vector<std::pair<const void*, WorldService*>> serviceCache_;
+  mutable std::vector<std::pair<const void*, void*>> serviceCache_;  // the T* found, by type key
   std::vector<std::unique_ptr<SceneObject>> objects_;
   // The objects without a parent, in creation order (by slot). Renderers ask
   // for the roots every frame and a course holds tens of thousands of

@@ -7,7 +7,7 @@
 #include <sstream>
 #include <string>
 
-#include "platform/desktop/sqlite_preferences.h"
+#include "platform/sqlite/sqlite_preferences.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/trace.h"

@@ -15,7 +15,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/sqlite_preferences.h"
+#include "platform/sqlite/sqlite_preferences.h"
 #include "platform/log.h"
 #include "platform/time.h"
 #include "platform/trace.h"

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/desktop/sqlite_preferences.h"
+#include "platform/sqlite/sqlite_preferences.h"
 #include "platform/world.h"
 #include "support/program_test.h"
 

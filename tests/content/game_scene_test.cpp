@@ -14,7 +14,7 @@
 #include "platform/animator.h"
 #include "platform/audio.h"
 #include "platform/camera_brain.h"
-#include "platform/desktop/openal_audio.h"
+#include "platform/openal/openal_audio.h"
 #include "platform/device.h"
 #include "platform/haptics.h"
 #include "platform/http_client.h"

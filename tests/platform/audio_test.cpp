@@ -14,8 +14,8 @@
 #include <unistd.h>
 
 #include "platform/audio.h"
-#include "platform/desktop/openal_audio.h"
-#include "platform/desktop/wav_loader.h"
+#include "platform/openal/openal_audio.h"
+#include "platform/openal/wav_loader.h"
 #include "platform/null_audio.h"
 #include "platform/world.h"
 

@@ -16,7 +16,7 @@
 #include <thread>
 #include <vector>
 
-#include "platform/desktop/curl_http_client.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/http_client.h"
 #include "platform/world.h"
 

@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "platform/desktop/sdl_url_opener.h"
+#include "platform/sdl/sdl_url_opener.h"
 #include "platform/url_opener.h"
 #include "platform/world.h"
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/curl_http_client.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/desktop/simulated_ad_network.h"
 #include "services/reporting/accessor.h"
 #include "support/fault_play.h"

@@ -4,7 +4,7 @@
 #include <string>
 
 #include "platform/calendar.h"
-#include "platform/desktop/curl_http_client.h"
+#include "platform/curl/curl_http_client.h"
 #include "platform/device.h"
 #include "platform/locale.h"
 #include "platform/world.h"

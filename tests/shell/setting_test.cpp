@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "build_settings.h"
-#include "platform/desktop/openal_audio.h"
+#include "platform/openal/openal_audio.h"
 #include "platform/haptics.h"
 #include "platform/ui_image.h"
 #include "platform/url_opener.h"

@@ -8,7 +8,7 @@
 #include "content/pattern_templates.h"
 #include "game/game_manager.h"
 #include "player/camera_control.h"
-#include "platform/desktop/openal_audio.h"
+#include "platform/openal/openal_audio.h"
 #include "platform/input.h"
 #include "platform/physics.h"
 #include "platform/ui_canvas.h"

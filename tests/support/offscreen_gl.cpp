@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/desktop/leak_check.h"
+#include "platform/posix/leak_check.h"
 
 namespace testing_support {
 

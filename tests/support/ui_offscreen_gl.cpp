@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "platform/desktop/leak_check.h"
+#include "platform/posix/leak_check.h"
 
 namespace testing_support {
 

@@ -2,7 +2,7 @@
 // every log line written meanwhile, one per line.
 #include <cstdio>
 
-#include "platform/desktop/openal_audio.h"
+#include "platform/openal/openal_audio.h"
 #include "platform/world.h"
 
 int main() {

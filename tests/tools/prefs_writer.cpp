@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <memory>
 
-#include "platform/desktop/sqlite_preferences.h"
+#include "platform/sqlite/sqlite_preferences.h"
 #include "platform/preferences.h"
 #include "tools/counted_log.h"
 

@@ -17,7 +17,7 @@
 #include "content/pattern_data.h"
 #include "content/pattern_templates.h"
 #include "platform/camera_brain.h"
-#include "platform/desktop/gl_scene_renderer.h"
+#include "platform/gl/gl_scene_renderer.h"
 #include "platform/render_list.h"
 #include "platform/scene_object.h"
 #include "platform/startup_hooks.h"

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/ad_card_layout.h"
+#include "platform/desktop/ad_card_elements.h"
 #include "platform/ui_canvas.h"
 #include "platform/ui_system.h"
 
@@ -170,6 +171,11 @@ void SimulatedAdNetwork::CloseCard() {
     Post({AdEventKind::Reward, card_.format, card_.unit, 0, settings_.reward});
   }
   card_ = Shown{};
+}
+
+void SimulatedAdNetwork::AppendOverlay(Vec2 visibleCanvasSize, UiDrawList& out) const {
+  const AdCardState card = Card();
+  if (card.visible) AppendAdCard(card, visibleCanvasSize, out);
 }
 
 }  // namespace platform

@@ -25,6 +25,7 @@
 
 #include "platform/ad_mediation_base.h"
 #include "platform/random.h"
+#include "platform/ui_overlay.h"
 
 namespace platform {
 
@@ -72,7 +73,7 @@ struct AdCardState {
   bool rewardEarned = false;  // rewarded ads: watched to the end
 };
 
-class SimulatedAdNetwork : public AdMediationBase {
+class SimulatedAdNetwork : public AdMediationBase, public UiOverlay {
  public:
   explicit SimulatedAdNetwork(World& world, SimulatedAdSettings settings = {});
 
@@ -81,6 +82,8 @@ class SimulatedAdNetwork : public AdMediationBase {
   void SetSettings(const SimulatedAdSettings& settings) { settings_ = settings; }
 
   AdCardState Card() const;
+  // Draws the card while one shows (ad_card_elements.h).
+  void AppendOverlay(Vec2 visibleCanvasSize, UiDrawList& out) const override;
   // The player presses the card's close button: true when it was available
   // and the card closed ("hidden" follows at the next service phase).
   bool PressClose();

@@ -2,7 +2,7 @@
 
 #include <SDL.h>
 
-#include "platform/desktop/sdl_library.h"
+#include "platform/sdl/sdl_library.h"
 #include <epoxy/gl.h>
 
 #include <time.h>
@@ -12,9 +12,9 @@
 #include <thread>
 
 #include "platform/ad_card_layout.h"
-#include "platform/desktop/gl_frame_fences.h"
+#include "platform/gl/gl_frame_fences.h"
 #include "platform/desktop/png_file.h"
-#include "platform/desktop/sdl_input_pump.h"
+#include "platform/sdl/sdl_input_pump.h"
 #include "platform/ui_system.h"
 #include "platform/world.h"
 

@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/desktop/frame_drawer.h"
-#include "platform/desktop/sdl_window.h"
+#include "platform/gl/frame_drawer.h"
+#include "platform/sdl/sdl_window.h"
 #include "platform/frame_stats.h"
 #include "platform/input.h"
 

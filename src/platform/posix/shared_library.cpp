@@ -1,0 +1,33 @@
+#include "platform/posix/shared_library.h"
+
+#include <dlfcn.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace platform {
+
+bool OpenSharedLibrary(const char* soname, const char* label, const char* const* names, void** slots, size_t count,
+                       std::string& error) {
+  void* handle = dlopen(soname, RTLD_NOW | RTLD_GLOBAL);
+  if (handle == nullptr) {
+    const char* why = dlerror();
+    error = std::string("cannot load ") + label + ": " + (why != nullptr ? why : "unknown error");
+    return false;
+  }
+  for (size_t i = 0; i < count; ++i) {
+    slots[i] = dlsym(handle, names[i]);
+    if (slots[i] == nullptr) {
+      error = std::string(label) + " lacks " + names[i];
+      return false;
+    }
+  }
+  return true;
+}
+
+void SharedLibraryMissing(const std::string& error) {
+  std::fprintf(stderr, "burstrun: %s\n", error.c_str());
+  std::abort();
+}
+
+}  // namespace platform
