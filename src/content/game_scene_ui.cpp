@@ -91,15 +91,17 @@ SceneObject& BuildHud(SceneBuild& b, SceneObject& canvas) {
 
 // The ending's result, from the walk line to the stage close: the tower
 // points and the multiplier side by side, their product below, and a label
-// over each slot. Unscaled at the canvas origin, so the labels' local
+// over each slot. The result stands low on the screen, under the character,
+// where only the end of the track lies behind it: over the tower it would
+// cover the levels the balls are thrown at and crowd the slot labels. Unscaled at the canvas origin, so the labels' local
 // positions are the canvas points where their slots appear.
 void BuildEndingResult(SceneBuild& b, SceneObject& canvas, Player& player, platform::CameraBrain& brain) {
   World& world = b.world;
   GameManager& gm = b.gm;
   SceneObject& result = Hidden(Ui(world, "EndingResult", &canvas, Vec2(0, 0)));
-  gm.targetScoreText = &UiText(world, "targetScoreText", &result, Vec2(-160, 220), "", 90, Vec2(420, 110));
-  gm.rouletteScoreText = &UiText(world, "rouletteScoreText", &result, Vec2(170, 220), "", 90, Vec2(300, 110));
-  gm.currentScoreText = &UiText(world, "currentScoreText", &result, Vec2(0, 100), "", 110, Vec2(900, 130));
+  gm.targetScoreText = &UiText(world, "targetScoreText", &result, Vec2(-160, -560), "", 90, Vec2(420, 110));
+  gm.rouletteScoreText = &UiText(world, "rouletteScoreText", &result, Vec2(170, -560), "", 90, Vec2(300, 110));
+  gm.currentScoreText = &UiText(world, "currentScoreText", &result, Vec2(0, -690), "", 110, Vec2(900, 130));
   for (SceneObject* slot : b.scene.slots) {
     const std::string label = "x" + slot->Tag().substr(1);
     Text& text = UiText(world, (label + "Label").c_str(), &result, Vec2(0, 0), label.c_str(), 80, Vec2(220, 100));
