@@ -77,10 +77,6 @@ Animator::Parameter* Animator::Find(std::string_view name) {
   return nullptr;
 }
 
-const Animator::Parameter* Animator::Find(std::string_view name) const {
-  return const_cast<Animator*>(this)->Find(name);
-}
-
 Animator::Parameter& Animator::Require(std::string_view name, Kind kind) {
   Parameter* p = Find(name);
   if (!p || p->kind != kind) {
@@ -93,8 +89,6 @@ Animator::Parameter& Animator::Require(std::string_view name, Kind kind) {
 const Animator::Parameter& Animator::Require(std::string_view name, Kind kind) const {
   return const_cast<Animator*>(this)->Require(name, kind);
 }
-
-bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
 
 bool Animator::GetBool(std::string_view name) const { return Require(name, Kind::kBool).value; }
 

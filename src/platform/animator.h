@@ -54,7 +54,6 @@ class Animator : public Component {
   // "isFeverRun", "isFever", "isReady" (all false) and the triggers
   // "DANCE00".."DANCE13".
   void DeclareCharacterParameters();
-  bool HasParameter(std::string_view name) const;
 
   bool GetBool(std::string_view name) const;
   void SetBool(std::string_view name, bool value);
@@ -102,7 +101,6 @@ class Animator : public Component {
   enum Slot { kDeathSlot, kThrowSlot, kWalkSlot, kRunSlot, kFeverRunSlot, kReadySlot, kSlotCount };
 
   Parameter* Find(std::string_view name);
-  const Parameter* Find(std::string_view name) const;
   Parameter& Require(std::string_view name, Kind kind);
   const Parameter& Require(std::string_view name, Kind kind) const;
   bool Flag(Slot slot) const;

@@ -122,7 +122,6 @@ class World {
   std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
 
   // --- Application --------------------------------------------------------------
-  void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
   // --- Services and hooks -------------------------------------------------------

@@ -76,10 +76,6 @@ class SimulatedAdNetwork : public AdMediationBase {
  public:
   explicit SimulatedAdNetwork(World& world, SimulatedAdSettings settings = {});
 
-  const SimulatedAdSettings& Settings() const { return settings_; }
-  // Takes effect for later requests.
-  void SetSettings(const SimulatedAdSettings& settings) { settings_ = settings; }
-
   AdCardState Card() const;
   // The player presses the card's close button: true when it was available
   // and the card closed ("hidden" follows at the next service phase).
