@@ -70,7 +70,6 @@ class RecordingHttpClient : public HttpClient, public FrameHook {
 
   void QueueResult(const HttpResult& result) { script_.push_back(result); }
   const std::vector<Request>& Requests() const { return requests_; }
-  size_t Outstanding() const { return waiting_.size(); }
 
   void RunHook() override;
 

@@ -27,7 +27,6 @@ class SceneObject {
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string_view tag) { tag_ = tag; }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-  World& GetWorld() const { return *world_; }
 
   // --- Active state -------------------------------------------------------
   bool ActiveSelf() const { return activeSelf_; }
