@@ -84,8 +84,6 @@ class AdMediationBase : public AdMediation, public FrameHook {
   // Any created banner shown: what the frontend draws at the bottom centre.
   bool IsBannerVisible() const;
   bool HasUserConsent() const { return consent_; }
-  // Events posted and not yet delivered.
-  size_t PendingEvents() const { return pending_.size(); }
 
   // The service phase: Advance, then delivery.
   void RunHook() final;

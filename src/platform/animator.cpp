@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <iterator>
-#include <stdexcept>
 
+#include "platform/fail.h"
 #include "platform/world.h"
 
 namespace platform {
@@ -52,7 +52,7 @@ const char* PoseName(AnimatorPose pose) {
 // --- Parameters ------------------------------------------------------------------
 
 void Animator::Declare(std::string_view name, Kind kind, bool defaultValue) {
-  if (Find(name)) throw std::invalid_argument("animator parameter declared twice: " + std::string(name));
+  if (Find(name)) Fail("Animator", "parameter \"" + std::string(name) + "\" declared twice");
   const int dance = kind == Kind::kTrigger ? DanceIndex(name) : -1;
   parameters_.push_back(Parameter{std::string(name), kind, defaultValue, defaultValue, 0, dance});
   static_assert(std::size(kSlotNames) == kSlotCount);
@@ -77,15 +77,10 @@ Animator::Parameter* Animator::Find(std::string_view name) {
   return nullptr;
 }
 
-const Animator::Parameter* Animator::Find(std::string_view name) const {
-  return const_cast<Animator*>(this)->Find(name);
-}
-
 Animator::Parameter& Animator::Require(std::string_view name, Kind kind) {
   Parameter* p = Find(name);
   if (!p || p->kind != kind) {
-    throw std::out_of_range(std::string(kind == Kind::kBool ? "no animator bool " : "no animator trigger ") +
-                            std::string(name));
+    Fail("Animator", std::string(kind == Kind::kBool ? "no bool" : "no trigger") + " parameter \"" + std::string(name) + "\"");
   }
   return *p;
 }
@@ -93,8 +88,6 @@ Animator::Parameter& Animator::Require(std::string_view name, Kind kind) {
 const Animator::Parameter& Animator::Require(std::string_view name, Kind kind) const {
   return const_cast<Animator*>(this)->Require(name, kind);
 }
-
-bool Animator::HasParameter(std::string_view name) const { return Find(name) != nullptr; }
 
 bool Animator::GetBool(std::string_view name) const { return Require(name, Kind::kBool).value; }
 

@@ -3,10 +3,10 @@
 // sets, and a small set of poses the renderer draws from them.
 //
 // Parameters are booleans and triggers, declared with their defaults before
-// use; reading or writing an undeclared name is a programming error and throws
-// std::out_of_range. A trigger stays set until the state machine consumes it or
-// ResetTrigger clears it. Rebind() returns every parameter to its default and
-// the state machine to its start.
+// use; reading or writing an undeclared name, or one of the other kind, is a
+// programming error (fail.h). A trigger stays set until the state machine
+// consumes it or ResetTrigger clears it. Rebind() returns every parameter to
+// its default and the state machine to its start.
 //
 // Poses, chosen every frame (OnFrame, on game time) in this order:
 //   death      "isDeath"
@@ -47,14 +47,13 @@ class Animator : public Component {
   static constexpr int kDanceCount = 14;
 
   // --- Parameters ------------------------------------------------------------
-  // Declaring a name twice throws std::invalid_argument.
+  // Declaring a name twice is a programming error.
   void DeclareBool(std::string_view name, bool defaultValue = false);
   void DeclareTrigger(std::string_view name);
   // The character's set: the booleans "isRun", "isDeath", "isWalk", "isThrow",
   // "isFeverRun", "isFever", "isReady" (all false) and the triggers
   // "DANCE00".."DANCE13".
   void DeclareCharacterParameters();
-  bool HasParameter(std::string_view name) const;
 
   bool GetBool(std::string_view name) const;
   void SetBool(std::string_view name, bool value);
@@ -102,7 +101,6 @@ class Animator : public Component {
   enum Slot { kDeathSlot, kThrowSlot, kWalkSlot, kRunSlot, kFeverRunSlot, kReadySlot, kSlotCount };
 
   Parameter* Find(std::string_view name);
-  const Parameter* Find(std::string_view name) const;
   Parameter& Require(std::string_view name, Kind kind);
   const Parameter& Require(std::string_view name, Kind kind) const;
   bool Flag(Slot slot) const;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <stdexcept>
 
 #include "platform/scene_object.h"
 
@@ -77,8 +76,7 @@ AudioSource::~AudioSource() {
 
 AudioSystem& AudioSource::System() {
   if (!system_) {
-    system_ = GetWorld().Service<AudioSystem>();
-    if (!system_) throw std::logic_error("AudioSource on '" + Object().Name() + "': the world has no AudioSystem");
+    system_ = &GetWorld().Require<AudioSystem>("AudioSource on '" + Object().Name() + "'");
     id_ = system_->CreateSource();
   }
   return *system_;

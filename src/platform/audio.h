@@ -102,7 +102,7 @@ class AudioSystem : public WorldService {
 
 // Plays clips through the world's AudioSystem. Hiding the object or disabling
 // the component stops its sounds, and a hidden source does not play. Using a
-// source in a world without an AudioSystem is a programming error and throws.
+// source in a world without an AudioSystem is a programming error (fail.h).
 class AudioSource : public Component {
  public:
   AudioSource() = default;

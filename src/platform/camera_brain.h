@@ -42,7 +42,6 @@ class CameraBrain : public Component {
 
   // The director's cameras; only used to name the live camera in the trace.
   void SetCameraList(std::vector<VirtualCamera*> cameras) { list_ = std::move(cameras); }
-  const std::vector<VirtualCamera*>& CameraList() const { return list_; }
 
   // The camera the priorities make live right now (null when none is enabled).
   VirtualCamera* ChooseLive() const;
@@ -50,8 +49,7 @@ class CameraBrain : public Component {
   VirtualCamera* LiveCamera() const { return live_; }
 
   bool IsBlending() const { return blending_; }
-  // Real seconds into the current blend, and its length.
-  double BlendElapsed() const { return elapsed_; }
+  // Real seconds the current blend lasts.
   double BlendDuration() const { return duration_; }
 
   // The final view of the last update, shake included.

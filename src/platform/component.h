@@ -70,7 +70,6 @@ class Component {
   RoutineHandle StartRoutine(std::string_view name, Routine routine);
   void StopRoutine(RoutineHandle handle);
   void StopRoutine(std::string_view name);
-  void StopAllRoutines();
 
   // Which call-ins class T overrides, found at compile time.
   template <class T>

@@ -49,12 +49,10 @@ class FakeDevice : public Device {
   std::string DeviceId() const override { return deviceId_; }
   bool RequestAdvertisingId(AdvertisingIdCallback answer) override;
 
-  void SetPlatform(PlatformKind platform) { platform_ = platform; }
   void SetDeviceId(std::string id) { deviceId_ = std::move(id); }
   // When false, requests are refused at once as on a desktop. True by default.
   void SetAdvertisingSupported(bool supported) { advertisingSupported_ = supported; }
   int AdvertisingRequests() const { return requests_; }
-  size_t PendingAnswers() const { return pending_.size(); }
   // Answers every request made so far, oldest first.
   void AnswerAdvertisingId(const std::string& id, bool trackingEnabled, const std::string& error = "");
 

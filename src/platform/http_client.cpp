@@ -62,7 +62,7 @@ RecordingHttpClient::RecordingHttpClient(World& world) : HttpClient(world.GetTra
 void RecordingHttpClient::Send(const std::string& url, const FormFields& fields, std::string body,
                                HttpCallback done) {
   requests_.push_back({url, fields, std::move(body)});
-  HttpResult result = defaultResult_;
+  HttpResult result{.status = 200};
   if (!script_.empty()) {
     result = script_.front();
     script_.pop_front();

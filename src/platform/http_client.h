@@ -55,8 +55,8 @@ class HttpClient : public WorldService {
 };
 
 // Answers posts from a script, for tests and the headless harness. Each post
-// takes the next scripted result (or the default result once the script is
-// used up) and is answered at the next service phase, in the order sent.
+// takes the next scripted result (or status 200 once the script is used up)
+// and is answered at the next service phase, in the order sent.
 // Construct it for the world that will own it: it adds itself as a pump.
 class RecordingHttpClient : public HttpClient, public FrameHook {
  public:
@@ -69,10 +69,7 @@ class RecordingHttpClient : public HttpClient, public FrameHook {
   explicit RecordingHttpClient(World& world);
 
   void QueueResult(const HttpResult& result) { script_.push_back(result); }
-  // The result of posts beyond the script: status 200 unless set.
-  void SetDefaultResult(const HttpResult& result) { defaultResult_ = result; }
   const std::vector<Request>& Requests() const { return requests_; }
-  size_t Outstanding() const { return waiting_.size(); }
 
   void RunHook() override;
 
@@ -82,7 +79,6 @@ class RecordingHttpClient : public HttpClient, public FrameHook {
  private:
   std::vector<Request> requests_;
   std::deque<HttpResult> script_;
-  HttpResult defaultResult_{false, false, 200};
   std::vector<std::pair<HttpResult, HttpCallback>> waiting_;
 };
 

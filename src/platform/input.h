@@ -49,8 +49,6 @@ class Input {
 
   // True during the frame in which the key went down.
   bool KeyDown(std::string_view key) const;
-  // Pointers currently held, by id.
-  const std::vector<int>& HeldPointers() const { return held_; }
   bool AnyHeld() const { return !held_.empty(); }
 
   // Input axes ("Horizontal", "Vertical"), -1..1; set by the platform loop.

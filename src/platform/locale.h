@@ -27,7 +27,6 @@ class FixedLocale : public Locale {
  public:
   explicit FixedLocale(std::string region = std::string(kDefaultRegion)) : region_(std::move(region)) {}
   std::string RegionCode() const override { return region_; }
-  void SetRegion(std::string region) { region_ = std::move(region); }
 
  private:
   std::string region_;

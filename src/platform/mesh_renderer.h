@@ -28,7 +28,6 @@ class MeshRenderer : public Component {
       : mesh_(mesh), material_(std::move(material)) {}
 
   MeshKind Mesh() const { return mesh_; }
-  void SetMesh(MeshKind mesh) { mesh_ = mesh; }
   const std::shared_ptr<const Material>& GetMaterial() const { return material_; }
   void SetMaterial(std::shared_ptr<const Material> material) { material_ = std::move(material); }
 

@@ -47,11 +47,6 @@ struct Cone {
 
 }  // namespace
 
-void ParticleEmitter::SetSettings(ParticleSettings settings) {
-  settings_ = std::move(settings);
-  particles_.reserve(static_cast<size_t>(std::max(settings_.maxParticles, 0)));
-}
-
 void ParticleEmitter::OnCreate() {
   rng_.Seed(settings_.seed != 0 ? settings_.seed : HashName(Object().Name()));
   particles_.reserve(static_cast<size_t>(std::max(settings_.maxParticles, 0)));

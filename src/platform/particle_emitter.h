@@ -60,10 +60,6 @@ class ParticleEmitter : public Component, public Drawable {
   ParticleEmitter() = default;
   explicit ParticleEmitter(ParticleSettings settings) : settings_(std::move(settings)) {}
 
-  const ParticleSettings& Settings() const { return settings_; }
-  // Takes effect for particles emitted from now on; the store is re-reserved.
-  void SetSettings(ParticleSettings settings);
-
   size_t LiveCount() const { return particles_.size(); }
   // Emits `count` at once (never past maxParticles).
   void Emit(int count);

@@ -67,7 +67,6 @@ class Routine {
 struct RoutineHandle {
   uint32_t slot = UINT32_MAX;
   uint32_t generation = 0;
-  bool Valid() const { return slot != UINT32_MAX; }
 };
 
 // co_await targets.

@@ -43,7 +43,6 @@ class SceneLoad {
   // True once the scene has been switched on.
   bool isDone = false;
 
-  const std::string& SceneName() const { return name_; }
   // The preparation has finished (or there was none).
   bool Prepared() const;
   // Blocks until the preparation has finished (for tests and shutdown).

@@ -24,11 +24,9 @@ class SceneObject {
   ~SceneObject();
 
   const std::string& Name() const { return name_; }
-  void SetName(std::string_view name) { name_ = name; }
   const std::string& Tag() const { return tag_; }
   void SetTag(std::string_view tag) { tag_ = tag; }
   bool CompareTag(std::string_view tag) const { return tag_ == tag; }
-  World& GetWorld() const { return *world_; }
 
   // --- Active state -------------------------------------------------------
   bool ActiveSelf() const { return activeSelf_; }

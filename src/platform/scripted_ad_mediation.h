@@ -59,8 +59,6 @@ class ScriptedAdMediation : public AdMediationBase {
   // Answers the oldest held load of the format; false when none is held.
   bool ResolveLoad(AdFormat format, bool fills, int errorCode = ad_error::kNoFill);
 
-  // The full-screen ad waiting for Close, if any.
-  bool HasOpenAd() const { return open_.has_value(); }
   // The player closes the open ad: "hidden" (and an after-close reward)
   // follow at the next service phase. False when no ad waits for Close.
   bool Close();

@@ -1,8 +1,9 @@
 #include "platform/startup_hooks.h"
 
-#include <cstdio>
-#include <cstdlib>
+#include <string>
 #include <utility>
+
+#include "platform/fail.h"
 
 namespace platform {
 
@@ -22,10 +23,7 @@ std::vector<NamedHook>& Registry() {
 
 bool StartupHooks::Add(std::string_view name, StartupHook hook) {
   for (const NamedHook& h : Registry()) {
-    if (h.name == name) {
-      std::fprintf(stderr, "start-up hook \"%.*s\" added twice\n", static_cast<int>(name.size()), name.data());
-      std::abort();
-    }
+    if (h.name == name) Fail("StartupHooks", "hook \"" + std::string(name) + "\" added twice");
   }
   Registry().push_back({std::string(name), std::move(hook)});
   return true;

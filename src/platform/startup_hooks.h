@@ -25,7 +25,7 @@ using StartupHook = std::function<void(World&)>;
 class StartupHooks {
  public:
   // Adds a hook under a unique name; always true, so that it can initialise a
-  // static. A name added twice is a programming error and aborts.
+  // static. A name added twice is a programming error (fail.h).
   static bool Add(std::string_view name, StartupHook hook);
   // Removes the hook of that name; false when there was none.
   static bool Remove(std::string_view name);

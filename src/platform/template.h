@@ -25,7 +25,6 @@ class Template {
   void Build(World& world, SceneObject& root) const {
     if (build_) build_(world, root);
   }
-  bool Valid() const { return static_cast<bool>(build_); }
 
   Vec3 position{0, 0, 0};
   Vec3 eulerAngles{0, 0, 0};

@@ -21,7 +21,6 @@ class Time {
   double RealDelta() const { return realDelta_; }
   // The physics step length inside physics phases, the frame delta elsewhere.
   double CurrentDelta() const { return inPhysics_ ? physicsStep_ : frameDelta_; }
-  bool InPhysicsPhase() const { return inPhysics_; }
 
   // 1 normally; 1.2 in fever, 0.2 in slow motion, 0 while something covers the game.
   double Scale() const { return scale_; }

@@ -429,10 +429,6 @@ Tween TweenManager::Float(std::function<float()> get, std::function<void(float)>
   auto setter = [set = std::move(set)](const float& v) { set(v); };
   return Make(std::make_unique<FunctionDriver<float>>(std::move(get), std::move(setter), to), d, nullptr);
 }
-Tween TweenManager::Vector(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& to,
-                           double d) {
-  return Make(std::make_unique<FunctionDriver<Vec3>>(std::move(get), std::move(set), to), d, nullptr);
-}
 Tween TweenManager::ColorTo(std::function<Color()> get, std::function<void(const Color&)> set, const Color& to,
                             double d) {
   return Make(std::make_unique<FunctionDriver<Color>>(std::move(get), std::move(set), to), d, nullptr);

@@ -91,8 +91,6 @@ class TweenManager {
 
   // --- Any value by getter and setter ------------------------------------------
   Tween Float(std::function<float()> get, std::function<void(float)> set, float to, double duration);
-  Tween Vector(std::function<Vec3()> get, std::function<void(const Vec3&)> set, const Vec3& to,
-               double duration);
   Tween ColorTo(std::function<Color()> get, std::function<void(const Color&)> set, const Color& to,
                 double duration);
 

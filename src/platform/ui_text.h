@@ -21,7 +21,6 @@ class Text : public UiElement {
   void SetText(std::string_view text) { text_ = text; }
   // Line height in canvas units; labels are typically 50 to 120.
   float FontSize() const { return fontSize_; }
-  void SetFontSize(float size) { fontSize_ = size; }
   TextAlign Alignment() const { return align_; }
   void SetAlignment(TextAlign align) { align_ = align; }
 

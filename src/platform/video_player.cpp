@@ -107,8 +107,6 @@ void RecordingVideoBackend::SetClip(PlayerId player, const VideoClip& clip) {
     return;
   }
   s->open = true;
-  auto length = lengths_.find(clip.path);
-  s->length = length == lengths_.end() ? clipSeconds_ : length->second;
 }
 
 void RecordingVideoBackend::Play(PlayerId player) {
@@ -151,12 +149,12 @@ void RecordingVideoBackend::RunHook() {
   for (auto& [id, s] : players_) {
     if (!s.playing) continue;
     s.position += dt;
-    if (s.length <= 0 || s.position < s.length) continue;
+    if (clipSeconds_ <= 0 || s.position < clipSeconds_) continue;
     if (s.looping) {
-      s.position = std::fmod(s.position, s.length);
+      s.position = std::fmod(s.position, clipSeconds_);
     } else {
       // Holds the last frame, as a finished clip does on screen.
-      s.position = std::max(0.0, s.length - 1.0 / framesPerSecond_);
+      s.position = std::max(0.0, clipSeconds_ - 1.0 / framesPerSecond_);
       s.playing = false;
     }
   }

@@ -81,7 +81,6 @@ class VideoPlayer : public Component {
 
   void AddTargetImage(RawImage* image);
   void ClearTargetImages() { targets_.clear(); }
-  const std::vector<RawImage*>& TargetImages() const { return targets_; }
 
  private:
   // Creates the backend's player on first use, so a player used before its
@@ -99,9 +98,9 @@ class VideoPlayer : public Component {
 // A backend that decodes nothing: every call is recorded ("create 1",
 // "clip 1 promo-1", "stop 1", "play 1", "loop 1 on", "destroy 1") and each
 // playing clip advances its frame counter by the frame's real duration at
-// `framesPerSecond`, in the frame's service phase. Clips last `clipSeconds`
-// unless SetClipLength says otherwise; paths given to FailPath cannot be
-// opened (one log line, invalid texture), as a missing file would.
+// `framesPerSecond`, in the frame's service phase. Every clip lasts
+// `clipSeconds`; paths given to FailPath cannot be opened (one log line,
+// invalid texture), as a missing file would.
 class RecordingVideoBackend : public VideoBackend, public FrameHook {
  public:
   explicit RecordingVideoBackend(World& world, double framesPerSecond = 30, double clipSeconds = 3);
@@ -117,7 +116,6 @@ class RecordingVideoBackend : public VideoBackend, public FrameHook {
   TextureHandle Texture(PlayerId player) const override;
   void RunHook() override;
 
-  void SetClipLength(const std::string& path, double seconds) { lengths_[path] = seconds; }
   void FailPath(const std::string& path) { failing_[path] = true; }
   const std::vector<std::string>& Calls() const { return calls_; }
   void ClearCalls() { calls_.clear(); }
@@ -129,7 +127,6 @@ class RecordingVideoBackend : public VideoBackend, public FrameHook {
     bool playing = false;
     bool looping = false;
     double position = 0;  // clip seconds played
-    double length = 0;
   };
   State* Find(PlayerId player);
   const State* Find(PlayerId player) const;
@@ -138,7 +135,6 @@ class RecordingVideoBackend : public VideoBackend, public FrameHook {
   double framesPerSecond_;
   double clipSeconds_;
   std::map<PlayerId, State> players_;
-  std::map<std::string, double> lengths_;
   std::map<std::string, bool> failing_;
   std::vector<std::string> calls_;
   PlayerId nextId_ = 1;

@@ -32,23 +32,19 @@ class VirtualCamera : public Component {
 
   SceneObject* FollowTarget() const { return follow_; }
   void SetFollowTarget(SceneObject* target) { follow_ = target; }
-  const Vec3& FollowOffset() const { return followOffset_; }
   void SetFollowOffset(const Vec3& offset) { followOffset_ = offset; }
 
   SceneObject* LookAtTarget() const { return lookAt_; }
   void SetLookAtTarget(SceneObject* target) { lookAt_ = target; }
-  const Vec3& LookAtOffset() const { return lookAtOffset_; }
   void SetLookAtOffset(const Vec3& offset) { lookAtOffset_ = offset; }
 
   // Vertical, in degrees.
-  float FieldOfView() const { return fieldOfView_; }
   void SetFieldOfView(float degrees) { fieldOfView_ = degrees; }
 
   // Shake strength; 0 = still. The director sets 7 or 10 for a few tenths of a second.
   float NoiseGain() const { return noiseGain_; }
   void SetNoiseGain(float gain) { noiseGain_ = gain; }
   const CameraNoiseProfile& NoiseProfile() const { return noise_; }
-  void SetNoiseProfile(const CameraNoiseProfile& profile) { noise_ = profile; }
 
   // The view as of now, without shake.
   CameraPose State() const;

@@ -201,7 +201,6 @@ RoutineHandle Component::StartRoutine(std::string_view name, Routine routine) {
 }
 void Component::StopRoutine(RoutineHandle handle) { world_->Routines().Stop(handle); }
 void Component::StopRoutine(std::string_view name) { world_->Routines().StopByName(this, name); }
-void Component::StopAllRoutines() { world_->Routines().StopAll(this); }
 
 // --- The frame ------------------------------------------------------------------------
 

@@ -37,6 +37,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/fail.h"
 #include "platform/input.h"
 #include "platform/log.h"
 #include "platform/preferences.h"
@@ -122,7 +123,6 @@ class World {
   std::shared_ptr<SceneLoad> LoadSceneAsync(std::string_view name);
 
   // --- Application --------------------------------------------------------------
-  void RequestQuit() { quitRequested_ = true; }
   bool QuitRequested() const { return quitRequested_; }
 
   // --- Services and hooks -------------------------------------------------------
@@ -130,6 +130,10 @@ class World {
   T& AddService(std::unique_ptr<T> service);
   template <class T>
   T* Service() const;
+  // The service `who` cannot work without; a world without one is a
+  // programming error (fail.h).
+  template <class T>
+  T& Require(std::string_view who) const;
   // Phase 2, in the order added.
   void AddServicePump(FrameHook* hook) { pumps_.push_back(hook); }
   // Phase 8, in the order added.
@@ -232,6 +236,13 @@ T* World::Service() const {
   }
   serviceCache_.emplace_back(&key, found);
   return found;
+}
+
+template <class T>
+T& World::Require(std::string_view who) const {
+  T* service = Service<T>();
+  if (!service) FailMissingService(who, typeid(T));
+  return *service;
 }
 
 }  // namespace platform

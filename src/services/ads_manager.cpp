@@ -1,8 +1,6 @@
 #include "services/ads_manager.h"
 
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "build_settings.h"
 #include "game/game_manager.h"
@@ -18,14 +16,7 @@ AdsManager::AdsManager()
       rewardedAdUnitId(build_settings::kAdRewardedUnit),
       bannerAdUnitId(build_settings::kAdBannerUnit) {}
 
-platform::AdMediation& AdsManager::Sdk() {
-  platform::AdMediation* sdk = GetWorld().Service<platform::AdMediation>();
-  if (!sdk) {
-    std::fprintf(stderr, "AdsManager: no ad-mediation SDK is installed in this world\n");
-    std::abort();
-  }
-  return *sdk;
-}
+platform::AdMediation& AdsManager::Sdk() { return GetWorld().Require<platform::AdMediation>("AdsManager"); }
 
 void AdsManager::OnCreate() {
   platform::AdMediation& sdk = Sdk();

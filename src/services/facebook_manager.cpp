@@ -1,20 +1,10 @@
 #include "services/facebook_manager.h"
 
-#include <cstdio>
-#include <cstdlib>
-
 #include "platform/analytics.h"
 #include "platform/world.h"
 
 namespace {
-platform::AnalyticsSdk& Sdk(platform::World& world) {
-  platform::AnalyticsSdk* sdk = world.Service<platform::AnalyticsSdk>();
-  if (!sdk) {
-    std::fprintf(stderr, "FacebookManager: no analytics SDK is installed in this world\n");
-    std::abort();
-  }
-  return *sdk;
-}
+platform::AnalyticsSdk& Sdk(platform::World& world) { return world.Require<platform::AnalyticsSdk>("FacebookManager"); }
 }  // namespace
 
 void FacebookManager::OnCreate() {

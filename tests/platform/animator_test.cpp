@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,13 +43,17 @@ TEST_F(AnimatorTest, DeclaredParametersStartAtTheirDefaults) {
   EXPECT_FALSE(animator.GetBool("isHappy"));
 }
 
-TEST_F(AnimatorTest, MisnamedOrMistypedParametersFailLoudly) {
-  EXPECT_THROW(animator.GetBool("isrun"), std::out_of_range);
-  EXPECT_THROW(animator.SetBool("DANCE00", true), std::out_of_range);
-  EXPECT_THROW(animator.SetTrigger("isRun"), std::out_of_range);
-  EXPECT_THROW(animator.SetTrigger("DANCE14"), std::out_of_range);
-  EXPECT_THROW(animator.DeclareBool("isRun"), std::invalid_argument);
-  EXPECT_THROW(animator.DeclareTrigger("DANCE03"), std::invalid_argument);
+// A misspelt or mistyped name is a programming error: the program stops with
+// one line that names the parameter and what was wrong with it.
+using AnimatorDeathTest = AnimatorTest;
+TEST_F(AnimatorDeathTest, MisnamedOrMistypedParametersFailLoudly) {
+  const std::string fails = "burstrun: programming error in Animator: ";
+  EXPECT_DEATH(animator.GetBool("isrun"), fails + "no bool parameter \"isrun\"");
+  EXPECT_DEATH(animator.SetBool("DANCE00", true), fails + "no bool parameter \"DANCE00\"");
+  EXPECT_DEATH(animator.SetTrigger("isRun"), fails + "no trigger parameter \"isRun\"");
+  EXPECT_DEATH(animator.SetTrigger("DANCE14"), fails + "no trigger parameter \"DANCE14\"");
+  EXPECT_DEATH(animator.DeclareBool("isRun"), fails + "parameter \"isRun\" declared twice");
+  EXPECT_DEATH(animator.DeclareTrigger("DANCE03"), fails + "parameter \"DANCE03\" declared twice");
 }
 
 TEST_F(AnimatorTest, RebindRestoresEveryDefaultAndTheStartPose) {
@@ -130,7 +133,7 @@ TEST(PartialAnimatorTest, RunsOnTheNamesItHas) {
   a.SetBool("isDeath", true);
   world.RunFrame(kFrame);
   EXPECT_EQ(a.Pose(), AnimatorPose::kDeath);
-  EXPECT_THROW(a.SetBool("isWalk", true), std::out_of_range);
+  EXPECT_DEATH(a.SetBool("isWalk", true), "no bool parameter \"isWalk\"");
 }
 
 TEST_F(AnimatorTest, PoseTimeRunsOnGameTime) {

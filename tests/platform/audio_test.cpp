@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -253,10 +252,11 @@ TEST_F(NullAudioTest, EveryPlayIsTracedWithSourceClipPitchVolumeAndKind) {
   EXPECT_DOUBLE_EQ(events[2]["volume"].get<double>(), 0.0) << "a muted play is still a play";
 }
 
-TEST(AudioSourceWithoutSystem, FailsLoudly) {
+TEST(AudioSourceDeathTest, WithoutAnAudioSystemFailsLoudly) {
   World world;
   auto& source = world.CreateObject("sound").AddComponent<AudioSource>(Tone("a", 1));
-  EXPECT_THROW(source.Play(), std::logic_error);
+  EXPECT_DEATH(source.Play(),
+               "burstrun: programming error in AudioSource on 'sound': the world has no platform::AudioSystem");
 }
 
 // --- Loading clips ----------------------------------------------------------------------------

@@ -212,5 +212,11 @@ TEST(StartupHooks, RunStaticAndAddedHooksInOrderOnTheGivenWorld) {
   EXPECT_EQ(staticHookWorlds.size(), 2u);
 }
 
+// Two subsystems under one name would make Remove ambiguous: a programming error.
+TEST(StartupHooksDeathTest, ANameAddedTwiceFailsLoudly) {
+  EXPECT_DEATH(StartupHooks::Add("devices_test.static", [](World&) {}),
+               "burstrun: programming error in StartupHooks: hook \"devices_test.static\" added twice");
+}
+
 }  // namespace
 }  // namespace platform

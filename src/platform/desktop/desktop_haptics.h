@@ -1,6 +1,6 @@
 #pragma once
-// Haptics on a desktop: there is no motor to drive, so a play is the trace
-// event and a count.
+// Haptics on a desktop: there is no motor to drive, so a play is only the
+// trace event.
 #include "platform/haptics.h"
 
 namespace platform {
@@ -8,13 +8,9 @@ namespace platform {
 class DesktopHaptics : public Haptics {
  public:
   explicit DesktopHaptics(World& world) : Haptics(world.GetTrace()) {}
-  int PlayCount() const { return playCount_; }
 
  protected:
-  void PlayOnDevice(HapticKind) override { ++playCount_; }
-
- private:
-  int playCount_ = 0;
+  void PlayOnDevice(HapticKind) override {}
 };
 
 }  // namespace platform

@@ -77,10 +77,6 @@ class SimulatedAdNetwork : public AdMediationBase, public UiOverlay {
  public:
   explicit SimulatedAdNetwork(World& world, SimulatedAdSettings settings = {});
 
-  const SimulatedAdSettings& Settings() const { return settings_; }
-  // Takes effect for later requests.
-  void SetSettings(const SimulatedAdSettings& settings) { settings_ = settings; }
-
   AdCardState Card() const;
   // Draws the card while one shows (ad_card_elements.h).
   void AppendOverlay(Vec2 visibleCanvasSize, UiDrawList& out) const override;

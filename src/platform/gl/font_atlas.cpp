@@ -113,10 +113,9 @@ bool FontAtlas::Load(const std::string& path, std::string& error) {
     return false;
   }
   const float scale = stbtt_ScaleForPixelHeight(&info, kBakedLineHeight);
-  int ascent = 0, descent = 0, lineGap = 0;
-  stbtt_GetFontVMetrics(&info, &ascent, &descent, &lineGap);
+  int ascent = 0;
+  stbtt_GetFontVMetrics(&info, &ascent, nullptr, nullptr);
   ascent_ = static_cast<float>(ascent) * scale;
-  descent_ = static_cast<float>(descent) * scale;
 
   // Two cells per glyph (core, then halo) after a small white block.
   const size_t count = glyphs_.size();

@@ -50,10 +50,8 @@ class FontAtlas {
   const BakedGlyph& Glyph(unsigned char c) const;
   // Extra advance between two characters, in baked pixels (usually negative).
   float Kerning(unsigned char left, unsigned char right) const;
-  // Above and below the baseline, baked pixels; Ascent() - Descent() is the
-  // line height.
+  // Above the baseline, baked pixels.
   float Ascent() const { return ascent_; }
-  float Descent() const { return descent_; }
   // Width of one line in baked pixels.
   float LineWidth(std::string_view line) const;
   // A fully white texel, for plain colour rectangles drawn from this atlas.
@@ -68,7 +66,6 @@ class FontAtlas {
   std::array<BakedGlyph, kLastChar - kFirstChar + 1> glyphs_{};
   std::vector<float> kerning_;  // glyph count squared
   float ascent_ = 0;
-  float descent_ = 0;
   Vec2 whiteUv_{0, 0};
 };
 

@@ -25,7 +25,6 @@ class TextureCache {
   // Loads every PNG of the folder now, before the first frame, so no frame
   // of play waits for a decode when a sprite first shows.
   void PreloadAll();
-  size_t Loaded() const { return textures_.size(); }
 
  private:
   uint32_t Load(const std::string& name);

@@ -51,7 +51,6 @@ struct OpenAlAudio::Impl {
 
   ~Impl();
   Source* Find(SourceId id);
-  const Source* Find(SourceId id) const;
   ALuint BufferFor(const std::shared_ptr<const AudioClip>& clip);
   static ALuint MakeSource();
   bool Sounding(ALuint al) const;
@@ -80,10 +79,6 @@ OpenAlAudio::Impl::Source* OpenAlAudio::Impl::Find(SourceId id) {
     if (s.id == id) return &s;
   }
   return nullptr;
-}
-
-const OpenAlAudio::Impl::Source* OpenAlAudio::Impl::Find(SourceId id) const {
-  return const_cast<Impl*>(this)->Find(id);
 }
 
 ALuint OpenAlAudio::Impl::BufferFor(const std::shared_ptr<const AudioClip>& clip) {

@@ -2,9 +2,6 @@
 
 #include <dlfcn.h>
 
-#include <cstdio>
-#include <cstdlib>
-
 namespace platform {
 
 bool OpenSharedLibrary(const char* soname, const char* label, const char* const* names, void** slots, size_t count,
@@ -23,11 +20,6 @@ bool OpenSharedLibrary(const char* soname, const char* label, const char* const*
     }
   }
   return true;
-}
-
-void SharedLibraryMissing(const std::string& error) {
-  std::fprintf(stderr, "burstrun: %s\n", error.c_str());
-  std::abort();
 }
 
 }  // namespace platform

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <string>
 
+#include "platform/fail.h"
+
 namespace platform {
 
 // dlopen(`soname`) and dlsym each of `names` into `slots`; false with the
@@ -12,9 +14,6 @@ namespace platform {
 // A program that links the library itself (the tests) gets its copy back.
 bool OpenSharedLibrary(const char* soname, const char* label, const char* const* names, void** slots, size_t count,
                        std::string& error);
-
-// Says on stderr that a library the caller relied on is missing, and aborts.
-[[noreturn]] void SharedLibraryMissing(const std::string& error);
 
 template <class Table>
 struct LoadedTable {
@@ -27,9 +26,10 @@ struct LoadedTable {
     if (!ok) why = error;
     return ok ? &table : nullptr;
   }
-  // For code that runs only once the library is known to be there.
+  // For code that runs only once the library is known to be there: reaching
+  // it without having checked the load is a programming error.
   const Table& Get() const {
-    if (!ok) SharedLibraryMissing(error);
+    if (!ok) Fail("LoadedTable", "used a library that did not load (" + error + ")");
     return table;
   }
 };

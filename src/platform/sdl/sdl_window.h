@@ -33,7 +33,6 @@ class SdlWindow {
   // and `error` says what is missing: a display (with a hint to run headless)
   // or a GL context of the needed version.
   bool Open(const WindowOptions& options, std::string& error);
-  bool IsOpen() const { return window_ != nullptr; }
 
   // Pixels that GL draws into, and the window's size in points (mouse
   // positions arrive in points).
@@ -46,8 +45,6 @@ class SdlWindow {
   // The last frame drawn, read back before it was presented: RGBA rows top to
   // bottom, `width` x `height` drawable pixels.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;
-
-  SDL_Window* Handle() const { return window_; }
 
  private:
   // False, with the reason, when SDL fell back to a driver that shows nothing.

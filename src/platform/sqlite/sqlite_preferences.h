@@ -60,9 +60,6 @@ class SqlitePreferenceStore : public PreferenceStore {
   void RetryPendingWrites() override;
   void SaveBeforeQuit() override;
 
-  // Changes kept and not yet committed.
-  size_t PendingCount() const { return pending_.Count(); }
-
  private:
   // One attempt; SQLITE_DONE or SQLITE_OK on success, the failing code otherwise.
   int StepPut(const std::string& key, const PrefValue& value);

@@ -1,8 +1,6 @@
 #include "services/reporting/tallybeat.h"
 
-#include <cstdio>
-#include <cstdlib>
-
+#include "platform/fail.h"
 #include "platform/startup_hooks.h"
 #include "platform/world.h"
 
@@ -44,10 +42,7 @@ std::string Tallybeat::CustomUserID() {
 }
 
 void Tallybeat::initialize() {
-  if (!world_) {
-    std::fprintf(stderr, "Tallybeat: used before the start-up hook gave it a world\n");
-    std::abort();
-  }
+  platform::Require(world_ != nullptr, "Tallybeat", "used before the start-up hook gave it a world");
   world_->GetLog().Write("[TALLYBEAT] INIT");
   identifier = std::make_unique<Identifier>(*world_, &Tallybeat::OnIdentifierReady);
   referrer = std::make_unique<Referrer>(*world_, &Tallybeat::OnReferrerReady);
