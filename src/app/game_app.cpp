@@ -229,7 +229,7 @@ void SizeScreen(const GameOptions& options, platform::World& world, platform::Wi
   if (windowLoop) {
     windowLoop->Attach(world);
   } else if (options.screen.width > 0) {
-    world.Service<platform::UiSystem>()->SetScreenSize(options.screen.width, options.screen.height);
+    world.Require<platform::UiSystem>("RunGame").SetScreenSize(options.screen.width, options.screen.height);
   }
 }
 
@@ -241,8 +241,8 @@ void WriteRecordingHead(const GameOptions& options, platform::World& world, uint
   header.seed = seed;
   header.now = now;
   header.fps = options.fps;
-  const platform::UiSystem* ui = world.Service<platform::UiSystem>();
-  header.screen = {ui->ScreenWidth(), ui->ScreenHeight()};
+  const platform::UiSystem& ui = world.Require<platform::UiSystem>("RunGame");
+  header.screen = {ui.ScreenWidth(), ui.ScreenHeight()};
   if (const char* tz = std::getenv("TZ")) header.timeZone = tz;
   header.prefs = world.Prefs().Values();
   recorder.WriteHeader(header);

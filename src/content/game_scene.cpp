@@ -9,8 +9,6 @@
 // game_scene_ui.cpp; game_scene_parts.h holds the world's layout.
 #include "content/game_scene.h"
 
-#include <cstdio>
-#include <cstdlib>
 
 #include "content/game_scene_parts.h"
 #include "content/physics_layers.h"
@@ -21,6 +19,7 @@
 #include "platform/audio.h"
 #include "platform/physics.h"
 #include "platform/ui_system.h"
+#include "platform/fail.h"
 #include "platform/world.h"
 #include "services/ads_manager.h"
 #include "services/facebook_manager.h"
@@ -37,14 +36,6 @@ using scene_parts::MaterialPtr;
 namespace scene_parts {
 
 namespace {
-
-template <class T>
-void Require(const World& world, const char* what) {
-  if (!world.Service<T>()) {
-    std::fprintf(stderr, "BuildGameScene: the world has no %s; install it before building the game scene\n", what);
-    std::abort();
-  }
-}
 
 SharedLooks MakeSharedLooks(std::vector<MaterialPtr>& keep) {
   SharedLooks looks;
@@ -94,7 +85,7 @@ Speakers BuildAudio(SceneBuild& b) {
   World& world = b.world;
   GameManager& gm = b.gm;
   const GameSceneSounds& sounds = b.options.sounds;
-  platform::AudioSystem& audio = *world.Service<platform::AudioSystem>();
+  platform::AudioSystem& audio = world.Require<platform::AudioSystem>("BuildGameScene");
   SceneObject& speakers = Make(world, "Audio", &b.stage);
   platform::AudioSource& music =
       Make(world, "Music", &speakers).AddComponent<platform::AudioSource>(audio.LoadClip(sounds.music));
@@ -133,20 +124,16 @@ std::vector<MaterialPtr> WallPalette() {
 
 GameScene BuildGameScene(platform::World& world, const GameSceneOptions& options) {
   using namespace scene_parts;
-  Require<platform::PhysicsWorld>(world, "physics");
-  platform::PhysicsWorld& physics = *world.Service<platform::PhysicsWorld>();
+  platform::PhysicsWorld& physics = world.Require<platform::PhysicsWorld>("BuildGameScene");
   ApplyLayerRules(physics);
   // Nothing anything can meet lies under the water (the character's feet
   // never go below the track, the ending's floor is above it): blocks flying
   // off a burst wall and falling through it stop costing collision work.
   physics.SetOutOfReachBelow(kWaterY);
-  Require<platform::AudioSystem>(world, "audio system");
-  Require<platform::AnalyticsSdk>(world, "analytics SDK");
-  Require<platform::AdMediation>(world, "ad mediation");
-  if (!options.patterns) {
-    std::fprintf(stderr, "BuildGameScene: no pattern templates given\n");
-    std::abort();
-  }
+  world.Require<platform::AudioSystem>("BuildGameScene");
+  world.Require<platform::AnalyticsSdk>("BuildGameScene");
+  world.Require<platform::AdMediation>("BuildGameScene");
+  platform::Require(options.patterns != nullptr, "BuildGameScene", "no pattern templates given");
   if (!world.Service<platform::UiSystem>()) platform::InstallUi(world);
 
   GameScene scene;

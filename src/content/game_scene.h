@@ -5,7 +5,8 @@
 // Before calling, the world needs its backends: a PhysicsWorld, an AudioSystem,
 // an AnalyticsSdk and an AdMediation (haptics and the URL opener are found
 // when used). A UiSystem is installed when there is none. A missing backend is
-// a programming error: BuildGameScene says which and aborts.
+// a programming error: BuildGameScene fails through platform::Fail (fail.h),
+// naming the missing service.
 //
 // Start-up order:
 //   1. the service components (AdsManager, TimeInterstitialShower,
