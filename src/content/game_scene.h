@@ -74,10 +74,11 @@ struct GameSceneOptions {
   // Real seconds between full-screen ads; the first may come only after this
   // much play. 30 s keeps ads to about one per two or three short tries.
   float interstitialInterval = 30;
-  // Camera blend until the first ending sets its own (real seconds): long
-  // enough to read the switch between the run and stand views, short enough
-  // not to lag behind a quick tap.
-  double initialBlendSeconds = 1.0;
+  // Camera blend until the first ending sets its own (real seconds): the same
+  // 0.4 s the game keeps after every ending, so a death before the first
+  // clear of a launch shows the splash and the sharks as soon as a later one
+  // does (at 1 s they came into view only as the fade darkened).
+  double initialBlendSeconds = 0.4;
   // Starts the looping music source at once.
   bool playMusic = true;
 };
