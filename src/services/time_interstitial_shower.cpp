@@ -5,13 +5,20 @@
 #include "services/ads_manager.h"
 #include "services/iap_manager.h"
 
-void TimeInterstitialShower::OnFirstFrame() { lastShown = static_cast<float>(GetWorld().Clock().RealTime()); }
+namespace {
+constexpr double kSameMoment = 1e-6;  // seconds
+}  // namespace
 
-void TimeInterstitialShower::ResetTime() { lastShown = static_cast<float>(GetWorld().Clock().RealTime()); }
+void TimeInterstitialShower::OnFirstFrame() { ResetTime(); }
+
+void TimeInterstitialShower::ResetTime() {
+  lastShownAt = GetWorld().Clock().RealTime();
+  lastShown = static_cast<float>(lastShownAt);
+}
 
 void TimeInterstitialShower::CheckTimeAndShowInterstitial() {
-  const float elapsed = static_cast<float>(GetWorld().Clock().RealTime()) - lastShown;
-  if (interval < elapsed && !IAPManager::instance()->GetIAPStatus()) {
+  const double elapsed = GetWorld().Clock().RealTime() - lastShownAt;
+  if (interval + kSameMoment < elapsed && !IAPManager::instance()->GetIAPStatus()) {
     AdsManager::instance()->ShowInterstitial();
     // Measured again after the show request, as the pacing reports it.
     const float shownAfter = static_cast<float>(GetWorld().Clock().RealTime()) - lastShown;

@@ -106,6 +106,27 @@ TEST(Ads, InterstitialPacingCountsRealTimeFromTheLastClose) {
   }
 }
 
+// The pacing clock restarted at frames where a float span of exactly 1,800
+// frames comes out above 30 s (30.000002 after frame 128, 30.000015 after
+// frame 14,990): a reset exactly 30 s later still shows nothing, one frame
+// later it does.
+TEST(Ads, InterstitialPacingBoundaryHoldsWheneverTheCloseCame) {
+  for (const int restartFrame : {128, 2000, 14990}) {
+    SCOPED_TRACE(restartFrame);
+    GameHarness h;
+    h.Frames(restartFrame - static_cast<int>(h.world.Clock().FrameCount()));
+    WaitForAdsLoaded(h);
+    ASSERT_EQ(h.world.Clock().FrameCount(), restartFrame) << "the ads load well before the restart";
+    h.Scene().interstitialShower->ResetTime();
+    h.Frames(1800);
+    h.Gm().Reset();
+    EXPECT_EQ(h.Ads().Count("show", AdFormat::Interstitial), 0) << "exactly 30 s after the restart";
+    h.Frames(1);
+    h.Gm().Reset();
+    EXPECT_EQ(h.Ads().Count("show", AdFormat::Interstitial), 1) << "one frame past 30 s";
+  }
+}
+
 TEST(Ads, NotReadyInterstitialIsAskedForAgainAtEveryLateCheck) {
   GameHarness h;
   h.Ads().loadsSucceed = false;
