@@ -93,38 +93,38 @@ int SqlitePreferenceStore::StepRemove(const std::string& key) {
   return StepOnce(remove_);
 }
 
-// While anything is kept, later writes join it rather than overtake it.
+// While anything is kept, later writes join it rather than overtake it: they
+// are not tried on their own.
+bool SqlitePreferenceStore::WroteThrough(int rc) {
+  if (Succeeded(rc)) return true;
+  NoteFailure(rc);
+  return false;
+}
+
 bool SqlitePreferenceStore::Put(const std::string& key, const PrefValue& value) {
-  if (pending_.Empty()) {
-    const int rc = StepPut(key, value);
-    if (Succeeded(rc)) return true;
-    NoteFailure(rc);
-  }
-  pending_.Put(key, value);
+  if (!pending_.Empty() || !WroteThrough(StepPut(key, value))) pending_.Put(key, value);
   return true;
 }
 
 bool SqlitePreferenceStore::Remove(const std::string& key) {
-  if (pending_.Empty()) {
-    const int rc = StepRemove(key);
-    if (Succeeded(rc)) return true;
-    NoteFailure(rc);
-  }
-  pending_.Remove(key);
+  if (!pending_.Empty() || !WroteThrough(StepRemove(key))) pending_.Remove(key);
   return true;
 }
 
 bool SqlitePreferenceStore::RemoveAll() {
-  if (pending_.Empty()) {
-    const int rc = removeAll_ ? StepOnce(removeAll_) : SQLITE_MISUSE;
-    if (Succeeded(rc)) return true;
-    NoteFailure(rc);
-  }
-  pending_.RemoveAll();
+  if (!pending_.Empty() || !WroteThrough(removeAll_ ? StepOnce(removeAll_) : SQLITE_MISUSE)) pending_.RemoveAll();
   return true;
 }
 
-int SqlitePreferenceStore::CommitPending() {
+int SqlitePreferenceStore::CommitPending(int busyTimeoutMs) {
+  sqlite3_busy_timeout(db_, busyTimeoutMs);
+  const int rc = CommitPendingNow();
+  sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
+  if (Succeeded(rc)) NoteSaved();
+  return rc;
+}
+
+int SqlitePreferenceStore::CommitPendingNow() {
   int rc = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
   if (rc != SQLITE_OK) return rc;
   if (pending_.RemovesAll()) rc = removeAll_ ? StepOnce(removeAll_) : SQLITE_MISUSE;
@@ -142,10 +142,7 @@ int SqlitePreferenceStore::CommitPending() {
 void SqlitePreferenceStore::TryPending() {
   if (pending_.Empty()) return;
   framesSinceTry_ = 0;
-  sqlite3_busy_timeout(db_, 0);
-  const int rc = CommitPending();
-  sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
-  if (Succeeded(rc)) NoteSaved();
+  CommitPending(0);
 }
 
 void SqlitePreferenceStore::RetryPendingWrites() {
@@ -165,12 +162,8 @@ void SqlitePreferenceStore::FoldJournal() {
 
 void SqlitePreferenceStore::SaveBeforeQuit() {
   if (!pending_.Empty()) {
-    sqlite3_busy_timeout(db_, kQuitBusyTimeoutMs);
-    const int rc = CommitPending();
-    sqlite3_busy_timeout(db_, kWriteBusyTimeoutMs);
-    if (Succeeded(rc)) {
-      NoteSaved();
-    } else {
+    const int rc = CommitPending(kQuitBusyTimeoutMs);
+    if (!Succeeded(rc)) {
       // Said plainly: the game ends here and these never reach the file.
       log_.Write("preferences: cannot write " + path_ + " (" + Reason(rc) + ") at quit; " +
                  std::to_string(pending_.Count()) + " changes of this run are lost");

@@ -64,8 +64,14 @@ class SqlitePreferenceStore : public PreferenceStore {
   // One attempt; SQLITE_DONE or SQLITE_OK on success, the failing code otherwise.
   int StepPut(const std::string& key, const PrefValue& value);
   int StepRemove(const std::string& key);
-  // Commits every kept change in one transaction.
-  int CommitPending();
+  // True when the store took a write that was tried at once; otherwise the
+  // failure is noted and the caller keeps the write.
+  bool WroteThrough(int rc);
+  // Commits every kept change in one transaction, waiting up to
+  // `busyTimeoutMs` for another process's lock; on success the kept changes
+  // are dropped and the recovery logged.
+  int CommitPending(int busyTimeoutMs);
+  int CommitPendingNow();
   void TryPending();
   void FoldJournal();
   void NoteFailure(int rc);
