@@ -1,30 +1,19 @@
 #include "platform/openal/vorbis_loader.h"
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <fstream>
 #include <vector>
 
 #define STB_VORBIS_HEADER_ONLY
 #include <stb/stb_vorbis.h>
 
+#include "platform/openal/sound_file.h"
 #include "platform/openal/wav_loader.h"
 
 namespace platform {
 
 std::shared_ptr<AudioClip> LoadVorbisClip(const std::string& path, std::string& error) {
-  std::ifstream in(path, std::ios::binary | std::ios::ate);
-  if (!in) {
-    error = std::strerror(errno);
-    return nullptr;
-  }
-  std::vector<unsigned char> file(static_cast<size_t>(std::max<std::streamoff>(in.tellg(), 0)));
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(file.data()), static_cast<std::streamsize>(file.size()))) {
-    error = "cannot read the file";
-    return nullptr;
-  }
+  std::vector<unsigned char> file;
+  if (!ReadRegularFile(path, file, error)) return nullptr;
   int channels = 0, rate = 0;
   short* decoded = nullptr;
   const int frames =

@@ -8,7 +8,8 @@
 
 namespace platform {
 
-// Null with the reason in `error` when the file is missing or not Vorbis.
+// Null with the reason in `error` when the file is missing, is not a regular
+// file (sound_file.h) or is not Vorbis.
 std::shared_ptr<AudioClip> LoadVorbisClip(const std::string& path, std::string& error);
 
 // By the name's ending: ".ogg" is Vorbis, anything else WAV (wav_loader.h).

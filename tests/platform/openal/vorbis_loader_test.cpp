@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -27,10 +28,13 @@ TEST(VorbisLoader, RefusesWhatIsNotVorbisWithAReason) {
   const std::string dir = testing::TempDir();
   const std::string fake = dir + "/not_vorbis.ogg";
   std::ofstream(fake, std::ios::binary) << "RIFF....WAVEfmt this is no Ogg stream";
+  const std::string folder = dir + "/folder.ogg";
+  std::filesystem::create_directories(folder);
   struct Case {
     std::string path;
     const char* reason;
-  } cases[] = {{fake, "not an Ogg Vorbis file"}, {dir + "/missing.ogg", "No such file or directory"}};
+  } cases[] = {{fake, "not an Ogg Vorbis file"}, {dir + "/missing.ogg", "No such file or directory"},
+               {folder, "a directory, not a sound file"}};
   for (const Case& c : cases) {
     std::string error;
     EXPECT_EQ(LoadSoundClip(c.path, error), nullptr) << c.path;
