@@ -80,13 +80,10 @@ int DaysInMonth(int year, int month) {
   return month == 2 && IsLeapYear(year) ? 29 : kDays[month - 1];
 }
 
-// The digits of text[at, at + count), or -1 when any of them is not a digit.
+// The number text[at, at + count) spells; the caller has checked the digits.
 int Digits(const std::string& text, size_t at, size_t count) {
   int value = 0;
-  for (size_t i = at; i < at + count; ++i) {
-    if (text[i] < '0' || text[i] > '9') return -1;
-    value = value * 10 + (text[i] - '0');
-  }
+  for (size_t i = at; i < at + count; ++i) value = value * 10 + (text[i] - '0');
   return value;
 }
 

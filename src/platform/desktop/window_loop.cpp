@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <thread>
 
-#include "platform/ad_card_layout.h"
 #include "platform/gl/gl_frame_fences.h"
 #include "platform/desktop/png_file.h"
 #include "platform/sdl/sdl_input_pump.h"
