@@ -11,13 +11,6 @@
 #endif
 
 int main(int argc, char** argv) {
-#if BURSTRUN_MIMALLOC
-  // Memory taken from the system from here on comes in 2 MiB pages where the
-  // kernel allows: the game scene's pattern pool alone is tens of megabytes,
-  // and each small page costs a fault on first touch (11,400 faults in a
-  // 600-second bot run, 8,600 with this).
-  mi_option_enable(mi_option_large_os_pages);
-#endif
   CLI::App cli{"burstrun: hold to run, lift to stop"};
   app::GameOptions game;
   game.headless = false;  // the window is the default; --headless asks for none
@@ -80,5 +73,14 @@ int main(int argc, char** argv) {
   }
   if (!size.empty()) app::ParseScreenSize(size, game.screen);
   game.seedGiven = cli.count("--seed") > 0;
+#if BURSTRUN_MIMALLOC
+  // Headless, memory taken from the system from here on comes in 2 MiB pages
+  // where the kernel allows: the pattern pool is tens of megabytes, and each
+  // small page costs a fault on first touch (10,100 faults in a 600-second bot
+  // run, 8,450 with this). A window keeps small pages: a large page is
+  // resident whole however little of it is used, which cost the window about
+  // 17 MB at 1080x1920 for no measurable gain in its frame.
+  if (game.headless) mi_option_enable(mi_option_large_os_pages);
+#endif
   return app::RunGame(game);
 }

@@ -98,6 +98,7 @@ float FontAtlas::LineWidth(std::string_view line) const {
 
 bool FontAtlas::Load(const std::string& path, std::string& error) {
   pixels_.clear();
+  loaded_ = false;
   std::ifstream in(path, std::ios::binary);
   std::vector<unsigned char> data((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) data.clear();
@@ -131,9 +132,11 @@ bool FontAtlas::Load(const std::string& path, std::string& error) {
   }
   constexpr int kWhite = 4;
   const int used = std::max(PackShelves(cells, kWhite + 1), kWhite);
+  // As tall as the shelves need, not the next power of two: the GL versions
+  // the renderer targets all take any texture height, and rounding 616 rows
+  // up to 1024 cost 1.6 MB of texture for nothing.
   width_ = kAtlasWidth;
-  height_ = 64;
-  while (height_ < used) height_ *= 2;
+  height_ = (used + 3) / 4 * 4;
   pixels_.assign(static_cast<size_t>(width_ * height_ * 4), 0);
   for (size_t p = 0; p < pixels_.size(); p += 4) pixels_[p] = pixels_[p + 1] = pixels_[p + 2] = 255;
   auto put = [this](const Cell& cell, const std::vector<uint8_t>& alpha) {
@@ -184,7 +187,13 @@ bool FontAtlas::Load(const std::string& path, std::string& error) {
                                                            kFirstChar + static_cast<int>(b))) * scale;
     }
   }
+  loaded_ = true;
   return true;
+}
+
+void FontAtlas::ReleasePixels() {
+  pixels_.clear();
+  pixels_.shrink_to_fit();
 }
 
 }  // namespace platform

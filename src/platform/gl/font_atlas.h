@@ -2,7 +2,7 @@
 // The UI font: printable ASCII baked once from a TrueType file into an RGBA
 // atlas (white, coverage in alpha), with a soft dark halo for each glyph that
 // keeps texts readable over the 3D scene. CPU only: the renderer uploads
-// Pixels() as one texture.
+// Pixels() as one texture, then releases them (the metrics stay).
 //
 // Glyphs are baked 64 pixels from descender to ascender and scaled to the
 // text's font size (the line height, in canvas units), so a 120-unit score on
@@ -40,11 +40,14 @@ class FontAtlas {
 
   // False with a one-line reason when the file is missing or not a font.
   bool Load(const std::string& path, std::string& error);
-  bool Loaded() const { return !pixels_.empty(); }
+  bool Loaded() const { return loaded_; }
 
   int Width() const { return width_; }
   int Height() const { return height_; }
   const std::vector<uint8_t>& Pixels() const { return pixels_; }  // RGBA rows, top first
+  // Frees the pixels once they are uploaded (4 bytes a texel, some 2.5 MB);
+  // the glyphs' places and metrics stay usable.
+  void ReleasePixels();
 
   // Characters outside printable ASCII are drawn as '?'.
   const BakedGlyph& Glyph(unsigned char c) const;
@@ -67,6 +70,7 @@ class FontAtlas {
   std::vector<float> kerning_;  // glyph count squared
   float ascent_ = 0;
   Vec2 whiteUv_{0, 0};
+  bool loaded_ = false;
 };
 
 }  // namespace platform

@@ -140,6 +140,7 @@ bool UiRenderer::Init(const std::string& assetsDir, std::string& error) {
   std::string fontError;
   if (font_.Load(fontPath, fontError)) {
     fontTexture_ = MakeTexture(font_.Width(), font_.Height(), font_.Pixels().data());
+    font_.ReleasePixels();
   } else {
     Report("UI: " + fontError + "; texts are not drawn");
   }

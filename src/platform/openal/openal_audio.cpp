@@ -191,7 +191,10 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(World& world, ClipLoader loader, 
     error = "no output device opens";
     return nullptr;
   }
-  impl->context = Al().alcCreateContext(impl->device, nullptr);
+  // The game uses no effects: without auxiliary sends each of the context's
+  // voices is smaller (0.8 MB less for the context's 256).
+  const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+  impl->context = Al().alcCreateContext(impl->device, attrs);
   if (!impl->context || !Al().alcMakeContextCurrent(impl->context)) {
     error = "the device refuses a context";
     return nullptr;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <chrono>
@@ -304,6 +305,32 @@ TEST(FontAtlas, MissingOrWrongFileIsAnErrorNamingIt) {
   EXPECT_FALSE(font.Load("/nonexistent/font.ttf", error));
   EXPECT_EQ(error, "cannot read font /nonexistent/font.ttf");
   EXPECT_FALSE(font.Loaded());
+}
+
+// The atlas is only as tall as its glyphs need, every glyph's cell lies
+// inside it, and once its pixels are handed over the metrics still answer.
+TEST(FontAtlas, FitsItsGlyphsAndKeepsMetricsAfterReleasingPixels) {
+  FontAtlas font;
+  std::string error;
+  ASSERT_TRUE(font.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", error)) << error;
+  ASSERT_EQ(font.Pixels().size(), static_cast<size_t>(font.Width()) * static_cast<size_t>(font.Height()) * 4);
+  float lowest = 0;
+  for (int c = FontAtlas::kFirstChar; c <= FontAtlas::kLastChar; ++c) {
+    const BakedGlyph& g = font.Glyph(static_cast<unsigned char>(c));
+    for (const AtlasRect& r : {g.core, g.halo}) {
+      EXPECT_GE(r.uv0.y, 0.0f) << static_cast<char>(c);
+      EXPECT_LE(r.uv1.y, 1.0f) << static_cast<char>(c);
+      EXPECT_LE(r.uv1.x, 1.0f) << static_cast<char>(c);
+      lowest = std::max(lowest, r.uv1.y);
+    }
+  }
+  // Tight: the lowest cell ends within a few rows of the bottom.
+  EXPECT_GT(lowest * static_cast<float>(font.Height()), static_cast<float>(font.Height() - 4));
+  const float width = font.LineWidth("HOLD TO RUN");
+  font.ReleasePixels();
+  EXPECT_TRUE(font.Pixels().empty());
+  EXPECT_TRUE(font.Loaded());
+  EXPECT_FLOAT_EQ(font.LineWidth("HOLD TO RUN"), width);
 }
 
 // The committed promotion clip on a raw image: its current frame is what shows,
