@@ -24,6 +24,7 @@ export async function launchChromium(extraArgs = []) {
     "--disable-background-timer-throttling",
     "--disable-renderer-backgrounding",
     ...extraArgs,
+    ...(process.env.BURSTRUN_CHROMIUM_ARGS ? process.env.BURSTRUN_CHROMIUM_ARGS.split(" ") : []),
   ];
   // The sandbox needs an unprivileged user; root has none to drop to.
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
