@@ -76,7 +76,7 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b --benchmark_min_time=0.2; done
 
 web-deps:
-	@scripts/install-web-deps $(WEB_BUILD)/deps
+	@WEB_JOBS=$(WEB_JOBS) scripts/install-web-deps $(WEB_BUILD)/deps
 
 web-configure: web-deps
 	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(WEB_CONFIG) \
