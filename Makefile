@@ -25,6 +25,8 @@ WEB_JOBS ?= $(JOBS)
 WEB_PORT ?= 8000
 # emcc's post-link steps load Debian's node modules (acorn and the like).
 WEB_ENV = NODE_PATH=/usr/share/nodejs
+# What `emcmake cmake` passes, without its echo of the command line.
+WEB_TOOLCHAIN ?= /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 
 .PHONY: deps configure build play test fuzz-smoke fuzz asan-configure asan asan-program soak soak-smoke bench clean \
         web-deps web-configure web web-headless web-play web-test
@@ -77,10 +79,10 @@ bench: build
 	@for b in $(BUILD)/bench/bench_*; do $$b --benchmark_min_time=0.2; done
 
 web-deps:
-	@scripts/install-web-deps $(WEB_BUILD)/deps
+	@WEB_JOBS=$(WEB_JOBS) scripts/install-web-deps $(WEB_BUILD)/deps
 
 web-configure: web-deps
-	@$(WEB_ENV) emcmake cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(WEB_CONFIG) \
+	@$(WEB_ENV) cmake -S . -B $(WEB_BUILD) -G Ninja -DCMAKE_TOOLCHAIN_FILE=$(WEB_TOOLCHAIN) -DCMAKE_BUILD_TYPE=$(WEB_CONFIG) \
 	  -DBURSTRUN_WEB_DEPS=$(abspath $(WEB_BUILD))/deps -DBURSTRUN_WERROR=$(if $(CI),ON,OFF) >/dev/null
 
 web-headless: web-configure

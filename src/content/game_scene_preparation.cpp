@@ -5,6 +5,7 @@
 #include "content/pattern_data.h"
 #include "content/pattern_templates.h"
 #include "course/op.h"
+#include "platform/time.h"
 #include "platform/world.h"
 
 namespace content {
@@ -12,14 +13,23 @@ namespace content {
 namespace {
 constexpr int kTemplateCount = OP::kGroups * OP::kPatternsPerGroup;
 constexpr int kPoolSize = OP::kCopies * kTemplateCount;
-static_assert((kPoolSize + GameScenePreparation::kCopiesPerStep - 1) / GameScenePreparation::kCopiesPerStep + 1 ==
-                  GameScenePreparation::kSteps,
-              "the step count follows from the pool's size");
+// The logo's fade in, hold and fade out, in game seconds.
+constexpr double kSplashSeconds = 3.0;
+constexpr int kMinSteps = 4;
 }  // namespace
 
+int GameScenePreparation::StepsAt(int targetFps) {
+  const double frame = std::min(1.0 / std::max(targetFps, 1), platform::Time::kMaxFrameDelta);
+  const int fadeFrames = static_cast<int>(kSplashSeconds / frame + 1e-9);
+  return std::clamp(fadeFrames / 4, kMinSteps, kPoolSize + 1);
+}
+
 GameScenePreparation::GameScenePreparation(std::shared_ptr<const PatternSet> set,
-                                           std::shared_ptr<PatternTemplates> templates)
-    : set_(std::move(set)), templates_(std::move(templates)) {}
+                                           std::shared_ptr<PatternTemplates> templates, int targetFps)
+    : set_(std::move(set)), templates_(std::move(templates)) {
+  const int copySteps = StepsAt(targetFps) - 1;
+  copiesPerStep_ = (kPoolSize + copySteps - 1) / copySteps;
+}
 
 bool GameScenePreparation::Step(platform::World& world) {
   if (!templatesMade_) {
@@ -29,7 +39,7 @@ bool GameScenePreparation::Step(platform::World& world) {
   }
   // In the pool's own order (pass by pass over the templates), so each copy
   // is waiting when the pool asks for its template.
-  const int end = std::min(kPoolSize, copiesMade_ + kCopiesPerStep);
+  const int end = std::min(kPoolSize, copiesMade_ + copiesPerStep_);
   for (; copiesMade_ < end; ++copiesMade_) {
     world.MakeAhead(templates_->templates.at(static_cast<size_t>(copiesMade_ % kTemplateCount)));
   }

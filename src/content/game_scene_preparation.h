@@ -3,12 +3,13 @@
 // pattern templates first, then the pool's 700 copies made ahead (held out of
 // the running splash), so that the switch only has to switch them on.
 //
-// The step sizes are counts, never a time budget, so a headless run does the
-// same work in the same frames on every machine. The preparation takes
-// kSteps steps, one a frame from the frame the splash's loader starts it; the
-// fade lasts at least nine frames at any frame rate (the clock caps a frame's
-// game time at 1/3 s), so it is always over before the fade ends and the
-// switch stays at the frame the fade ends in.
+// Step sizes are counts, never a time budget, so a headless run does the same
+// work in the same frames on every machine. The copies are spread over a
+// quarter of the frames the 3 s fade lasts at the target frame rate: small
+// slices at 60 fps (16 copies a frame over 44 frames), and the whole preparation over
+// well before the fade ends even when frames come four times slower than the
+// target. At the slowest rates the fade still lasts nine frames (the clock
+// caps a frame's game time at 1/3 s), and the preparation takes four.
 #include <memory>
 
 namespace platform {
@@ -22,12 +23,12 @@ struct PatternTemplates;
 
 class GameScenePreparation {
  public:
-  // The copies of each step after the first, the templates' step.
-  static constexpr int kCopiesPerStep = 100;
-  static constexpr int kSteps = 8;
+  // Steps in all (the templates' step, then the copies') at `targetFps`.
+  static int StepsAt(int targetFps);
 
   // `templates` is filled by the first step; the game scene's builder reads it.
-  GameScenePreparation(std::shared_ptr<const PatternSet> set, std::shared_ptr<PatternTemplates> templates);
+  GameScenePreparation(std::shared_ptr<const PatternSet> set, std::shared_ptr<PatternTemplates> templates,
+                       int targetFps);
 
   // One step; true once the templates and every copy are made.
   bool Step(platform::World& world);
@@ -35,6 +36,7 @@ class GameScenePreparation {
  private:
   std::shared_ptr<const PatternSet> set_;
   std::shared_ptr<PatternTemplates> templates_;
+  int copiesPerStep_;
   bool templatesMade_ = false;
   int copiesMade_ = 0;
 };

@@ -73,7 +73,7 @@ void GameHarness::Build() {
   built_ = true;
   Quillon::Tallybeat::AfterSceneLoad(world);
   content::GameSceneOptions sceneOptions;
-  sceneOptions.patterns = SharedPatternTemplates();
+  sceneOptions.patterns = options_.patterns ? options_.patterns : SharedPatternTemplates();
   // The real clips, so every play is traced with its clip's name.
   sceneOptions.sounds = content::GameSceneSounds::In(std::string(BURSTRUN_SOURCE_DIR) + "/assets/sounds");
   scene_ = content::BuildGameScene(world, sceneOptions);

@@ -51,6 +51,8 @@ struct HarnessOptions {
   double utcStart = 1798243200.0 + 12 * 3600;
   // False: stop after installing the services; the test calls Build() itself.
   bool build = true;
+  // The pattern templates the scene is built from; null: one shared set.
+  std::shared_ptr<const content::PatternTemplates> patterns;
   // Replace the ad double or the recording HTTP client with another backend
   // (a simulated network, the real HTTP client); Ads() or Http() then must
   // not be used: read AdSdk() or the backend returned here instead.

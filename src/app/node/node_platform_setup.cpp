@@ -54,7 +54,7 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
 }
 
 std::unique_ptr<platform::FrameHost> OpenFrameHost(const GameOptions&, platform::World&, std::string& error) {
-  error = "this build has no window; run it with --headless";
+  error = "this build has no window; run it with --headless (the browser's build is the page)";
   return nullptr;
 }
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <limits>
@@ -10,21 +9,13 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/aside_name.h"
 #include "platform/log.h"
 
 namespace platform {
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string LocalStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-  return text;
-}
 
 bool ReadWhole(const std::string& path, std::string& text) {
   std::ifstream in(path, std::ios::binary);
@@ -129,7 +120,10 @@ std::unique_ptr<PreferenceStore> OpenJsonPreferenceFile(const std::string& path,
     std::string text;
     if (!ReadWhole(path, text) || !DecodePreferenceFile(text, values)) {
       values.clear();
-      const std::string aside = path + ".corrupt-" + LocalStamp();
+      const std::string aside = AsideName(path, [](const std::string& name) {
+        std::error_code taken;
+        return fs::exists(fs::symlink_status(name, taken));
+      });
       fs::rename(path, aside, ec);
       if (ec) {
         log.Write("preferences: " + path + " is not a preference store and cannot be moved aside (" + ec.message() +

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -120,6 +121,19 @@ TEST_F(JsonFilePreferencesTest, AFileThatIsNotAStoreIsMovedAsideAndReplaced) {
     EXPECT_TRUE(again.captured.lines.empty());
     EXPECT_EQ(again.prefs.GetInt("stage", 1), 2);
   }
+}
+
+// Both bad files are kept, even when the second comes within the same second.
+TEST_F(JsonFilePreferencesTest, ASecondBadFileIsKeptBesideTheFirst) {
+  fs::create_directories(dir_ / "data");
+  WriteFile(path_, "first");
+  { Session s(path_); }
+  WriteFile(path_, "second");
+  { Session s(path_); }
+  std::vector<std::string> kept;
+  for (const fs::path& aside : AsideFiles()) kept.push_back(ReadFile(aside));
+  std::sort(kept.begin(), kept.end());
+  EXPECT_EQ(kept, (std::vector<std::string>{"first", "second"}));
 }
 
 TEST_F(JsonFilePreferencesTest, AnEmptyFileIsAnEmptyStore) {
