@@ -5,8 +5,10 @@
 #include <fstream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <sstream>
 
+#include "platform/decimal_text.h"
 #include "platform/shown_text.h"
 
 namespace app {
@@ -32,11 +34,10 @@ std::vector<std::string_view> SplitWords(std::string_view line) {
 
 // A finite decimal number filling the whole word; "inf", "nan", "1.5s" are not.
 bool ParseNumber(std::string_view word, double& out) {
-  const char* first = word.data();
-  const char* last = first + word.size();
-  if (first != last && *first == '+') ++first;
-  const auto [end, ec] = std::from_chars(first, last, out);
-  return ec == std::errc() && end == last && std::isfinite(out);
+  if (!word.empty() && word.front() == '+') word.remove_prefix(1);
+  const std::optional<double> value = platform::ParseDecimal(word);
+  if (value) out = *value;
+  return value.has_value();
 }
 
 // Positions are stored as floats: a double beyond their range (1e39) would

@@ -1,10 +1,11 @@
 #include "platform/desktop/desktop_device.h"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <climits>
 #include <fstream>
+
+#include "platform/sha256.h"
 
 namespace platform {
 
@@ -37,20 +38,6 @@ std::string MachineId(const std::vector<std::string>& files) {
   return HostName();
 }
 }  // namespace
-
-std::string Sha256Hex(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0xF];
-  }
-  return hex;
-}
 
 DesktopDevice::DesktopDevice(std::string packageId, std::vector<std::string> machineIdFiles)
     : packageId_(std::move(packageId)), deviceId_(Sha256Hex(MachineId(machineIdFiles) + ":" + packageId_)) {}

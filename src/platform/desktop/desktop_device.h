@@ -28,7 +28,4 @@ class DesktopDevice : public Device {
   std::string deviceId_;
 };
 
-// SHA-256 of the bytes of `text` as 64 lowercase hex digits.
-std::string Sha256Hex(const std::string& text);
-
 }  // namespace platform

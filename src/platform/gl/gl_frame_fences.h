@@ -8,7 +8,7 @@
 // moment a frame was handed over, later sees one long frame while the queue
 // drains. A fence after each frame, waited on before the frame after next,
 // bounds the queue at two frames (one being drawn, one being recorded).
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <array>
 

@@ -9,7 +9,7 @@
 // and billboards share one more. Order: opaque meshes near to far, the sea,
 // the sky behind all of them, other translucent meshes far to near, blob
 // shadows, billboards. At most 17 draw calls a frame.
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <array>
 #include <string>

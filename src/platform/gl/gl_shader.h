@@ -5,7 +5,7 @@
 // attribute locations, `in`/`out`, one `out vec4` colour) and carry no
 // #version line; the matching header is prepended when the program is built,
 // so the same text runs on a desktop, a phone and in a browser.
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "platform/gl/texture_cache.h"
 
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 #include <stb/stb_image.h>
 
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "platform/sdl/sdl_library.h"
-#include <epoxy/gl.h>
+#include "platform/gl/gl_api.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,12 +1,10 @@
 #include "services/reporting/identifier.h"
 
-#include <openssl/evp.h>
-
 #include <cmath>
-#include <cstdio>
 
 #include "platform/device.h"
 #include "platform/world.h"
+#include "services/reporting/md5.h"
 
 namespace Quillon {
 
@@ -48,24 +46,6 @@ bool Identifier::TrackingEnabled() const { return world_.Prefs().GetInt(tracking
 
 void Identifier::SetTrackingEnabled(bool enabled) { world_.Prefs().SetInt(trackingEnabled, enabled ? 1 : 0); }
 
-std::string Identifier::HashMd5(const std::string& strToEncrypt) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-  const bool ok = ctx && EVP_DigestInit_ex(ctx, EVP_md5(), nullptr) == 1 &&
-                  EVP_DigestUpdate(ctx, strToEncrypt.data(), strToEncrypt.size()) == 1 &&
-                  EVP_DigestFinal_ex(ctx, digest, &length) == 1;
-  EVP_MD_CTX_free(ctx);
-  std::string hex;
-  if (ok) {
-    char pair[3];
-    for (unsigned int i = 0; i < length; ++i) {
-      std::snprintf(pair, sizeof pair, "%02x", digest[i]);
-      hex += pair;
-    }
-  }
-  while (hex.size() < 32) hex.insert(hex.begin(), '0');
-  return hex;
-}
+std::string Identifier::HashMd5(const std::string& strToEncrypt) { return Md5Hex(strToEncrypt); }
 
 }  // namespace Quillon
