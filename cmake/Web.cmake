@@ -2,8 +2,8 @@
 # platform_gl, platform_bullet, burstrun_game) and their own backends:
 #   burstrun_node   build-web/node/burstrun.js: `burstrun --headless` under node,
 #                   on the real file system, for the determinism check
-#   burstrun_page   build-web/site/: the browser's page (its entry point and
-#                   setup in src/app/web/, its backends in src/platform/web/)
+#   burstrun_page   build-web/site/: the browser's page (its backends, setup and
+#                   main loop live in src/platform/web/)
 # No desktop backend (SDL, OpenAL, SQLite, curl, FFmpeg, posix) is built here.
 
 burstrun_backend(web)        # the browser: html5 input, WebGL2 canvas, store, fetch, ...
@@ -38,7 +38,7 @@ burstrun_warnings(burstrun_web_app)
 # Every wasm program: the command line reports by exceptions (CLI11), the game
 # scene's pattern pool needs a growing heap, and emscripten's post-link steps
 # need Debian's node modules (NODE_PATH, set by the Makefile and the scripts).
-set(BURSTRUN_WEB_LINK_OPTIONS -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB)
+set(BURSTRUN_WEB_LINK_OPTIONS -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB)
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   list(APPEND BURSTRUN_WEB_LINK_OPTIONS -sASSERTIONS=1)
 endif()
@@ -47,7 +47,7 @@ endif()
 # the assets are read and written on the real file system, as natively.
 # node_environment.js hands the process's environment (TZ, LANG, ...) to the
 # program, which otherwise sees emscripten's fixed one.
-add_executable(burstrun_node src/app/main.cpp src/app/node/node_platform_setup.cpp)
+add_executable(burstrun_node src/app/main.cpp)
 target_compile_options(burstrun_node PRIVATE -fexceptions)
 target_link_libraries(burstrun_node PRIVATE burstrun_web_app platform_node)
 target_compile_definitions(burstrun_node PRIVATE BURSTRUN_ASSETS="${CMAKE_SOURCE_DIR}/assets")
@@ -59,16 +59,27 @@ set_target_properties(burstrun_node PROPERTIES OUTPUT_NAME burstrun SUFFIX ".js"
                       RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/node)
 burstrun_warnings(burstrun_node)
 
-# The browser's page: its entry point and setup (src/app/web/), the drawing,
-# the browser's backends, emscripten's OpenAL on Web Audio, WebGL2, and the
-# assets preloaded into the page's file system at /assets.
-add_executable(burstrun_page
-  src/app/web/web_main.cpp src/app/web/web_platform_setup.cpp src/app/game_drawer.cpp
-  src/platform/openal/openal_audio.cpp)
-target_link_libraries(burstrun_page PRIVATE burstrun_web_app platform_web platform_gl)
-target_link_options(burstrun_page PRIVATE ${BURSTRUN_WEB_LINK_OPTIONS}
-  -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -lopenal
-  "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets@/assets")
-set_target_properties(burstrun_page PROPERTIES OUTPUT_NAME index SUFFIX ".html"
-                      RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
-burstrun_warnings(burstrun_page)
+# The browser's page: the drawing, the browser's backends (src/platform/web/),
+# the page's own setup and main loop (src/app/web/), the desktop's OpenAL
+# backend on the browser's OpenAL (Web Audio), WebGL2, the page shell
+# (web/shell.html) and the assets the game reads preloaded into one package.
+# Promotion clips and the app's icons are served beside it as files.
+file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
+if(WEB_BACKEND_SOURCES)
+  target_sources(platform_web PRIVATE src/platform/openal/openal_audio.cpp)
+  target_link_libraries(platform_web PUBLIC platform_portable_services)
+  file(GLOB WEB_PAGE_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
+  add_executable(burstrun_page src/app/game_drawer.cpp ${WEB_PAGE_SOURCES})
+  target_link_libraries(burstrun_page PRIVATE burstrun_web_app platform_web platform_gl)
+  set(page_assets "")
+  foreach(folder patterns sounds images fonts)
+    list(APPEND page_assets "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${folder}@/assets/${folder}")
+  endforeach()
+  target_link_options(burstrun_page PRIVATE ${BURSTRUN_WEB_LINK_OPTIONS}
+    -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -lopenal
+    "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html" ${page_assets})
+  set_property(TARGET burstrun_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
+  set_target_properties(burstrun_page PROPERTIES OUTPUT_NAME index SUFFIX ".html"
+                        RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
+  burstrun_warnings(burstrun_page)
+endif()

@@ -27,6 +27,7 @@
 #include "app/platform_setup.h"
 #include "app/play_phase.h"
 #include "content/game_scene.h"
+#include "content/game_scene_preparation.h"
 #include "content/splash_scene.h"
 #include "content/pattern_data.h"
 #include "content/pattern_templates.h"
@@ -221,10 +222,10 @@ void WriteRecordingHead(const GameOptions& options, platform::World& world, uint
   recorder.WriteHeader(header);
 }
 
-// Start-up: the splash shows the logo for 3 s while the game scene loads
-// behind it. Its templates are made off the main thread on the desktop;
-// headless makes them at once, so the switch never depends on a thread's pace.
-// `scene` is filled when the game scene is built.
+// Start-up: the splash shows the logo for 3 s while the game scene is
+// prepared behind it, a slice a frame (the templates, then the pool's copies
+// made ahead), so the switch frame only switches the scene on. `scene` is
+// filled when the game scene is built.
 void RegisterScenes(const GameOptions& options, platform::World& world,
                     std::shared_ptr<const content::PatternSet> patternSet, content::GameScene& scene) {
   auto templates = std::make_shared<content::PatternTemplates>();
@@ -232,14 +233,10 @@ void RegisterScenes(const GameOptions& options, platform::World& world,
   sceneOptions.sounds = content::GameSceneSounds::In(options.assetsDir + "/sounds");
   sceneOptions.videoFolder = options.assetsDir + "/videos";
   sceneOptions.patterns = templates;
-  auto makeTemplates = [patternSet, templates] { *templates = content::MakePatternTemplates(*patternSet); };
+  auto preparation = std::make_shared<content::GameScenePreparation>(std::move(patternSet), templates);
   platform::SceneDefinition game;
   game.build = [&scene, sceneOptions](platform::World& w) { scene = content::BuildGameScene(w, sceneOptions); };
-  if (options.headless) {
-    makeTemplates();
-  } else {
-    game.prepare = makeTemplates;
-  }
+  game.prepare = [preparation](platform::World& w) { return preparation->Step(w); };
   world.RegisterScene("Game", game);
   content::BuildSplashScene(world, "Game");
 }

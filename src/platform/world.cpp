@@ -24,6 +24,7 @@ World::~World() {
   // the services they use are still there.
   routines_.DestroyAll();
   tweens_.Clear();
+  ahead_.clear();
   roots_.clear();
   objects_.clear();
 }
@@ -33,6 +34,16 @@ World::~World() {
 SceneObject& World::CreateObject(std::string_view name, SceneObject* parent) {
   auto owned = std::unique_ptr<SceneObject>(new SceneObject(*this, name));
   SceneObject& o = *owned;
+  if (aheadSink_) {
+    // Held apart, inert until the copy is taken up (scene_load.cpp).
+    o.underConstruction_ = true;
+    aheadSink_->push_back(std::move(owned));
+    if (parent) {
+      o.parent_ = parent;
+      parent->children_.push_back(&o);
+    }
+    return o;
+  }
   o.slot_ = static_cast<uint32_t>(objects_.size());
   objects_.push_back(std::move(owned));
   if (constructionDepth_ > 0) {
@@ -50,14 +61,21 @@ SceneObject& World::CreateObject(std::string_view name, SceneObject* parent) {
 }
 
 SceneObject& World::Instantiate(const Template& recipe) {
+  platform::Require(aheadSink_ == nullptr, "World::Instantiate", "a template made ahead instantiated another");
+  if (SceneObject* made = TakeCopyMadeAhead(recipe)) return *made;
   ++constructionDepth_;
+  SceneObject& root = BuildCopy(recipe);
+  if (--constructionDepth_ == 0) FinishConstruction();
+  return root;
+}
+
+SceneObject& World::BuildCopy(const Template& recipe) {
   SceneObject& root = CreateObject(recipe.Name());
   root.localPosition_ = recipe.position;
   root.localRotation_ = QuatFromEuler(recipe.eulerAngles);
   root.localScale_ = recipe.scale;
   root.MarkTransformDirty();
   recipe.Build(*this, root);
-  if (--constructionDepth_ == 0) FinishConstruction();
   return root;
 }
 
@@ -224,6 +242,7 @@ void World::RunFrame(double realSeconds) {
 
   // 9. Deferred destruction and a due scene switch; the application draws next.
   ProcessDestroyQueue();
+  StepSceneLoads();
   SwitchSceneIfDue();
   CompactLists();
 }

@@ -18,7 +18,8 @@
 //     seconds that are due.
 //  7. Tweens advance by the game delta; completion callbacks run here.
 //  8. Late work: the camera brain places the real camera.
-//  9. Deferred destruction; a scene switch that is due (scene_load.h).
+//  9. Deferred destruction; a step of each scene load's preparation and a
+//     scene switch that is due (scene_load.h).
 // The application draws the frame after RunFrame returns (or not, headless),
 // so drawing sees the world as this order leaves it.
 // A frame that begins while a screen cover (screen_cover.h) covers the game
@@ -31,6 +32,8 @@
 // the frame's game delta. What is made or shown during a phase gets its
 // first-frame, frame and physics-step call-ins from the next phase on.
 #include <cstdint>
+#include <deque>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -94,7 +97,15 @@ class World {
 
   // --- Objects ----------------------------------------------------------------
   SceneObject& CreateObject(std::string_view name, SceneObject* parent = nullptr);
+  // Takes the oldest copy of `recipe` made ahead, if there is one.
   SceneObject& Instantiate(const Template& recipe);
+  // Makes a copy of `recipe` now but holds it outside the world (no call-ins,
+  // not drawn, not found, no physics) until an Instantiate of the same recipe
+  // takes it up, which then only has to switch it on; freed with the world if
+  // none does. The copy is the recipe as it stands now, so its builder must
+  // read nothing but the recipe (no random numbers, lookups or services).
+  void MakeAhead(const Template& recipe);
+  size_t CopiesMadeAhead() const;
   // Deferred to the end of the frame.
   void Destroy(SceneObject& object);
   void Destroy(Component& component);
@@ -170,7 +181,12 @@ class World {
   void DestroyComponentNow(Component& c);
   void FreeObject(SceneObject& object);
   void FinishConstruction();
+  // The root placed as the recipe says, and the recipe's builder run on it.
+  SceneObject& BuildCopy(const Template& recipe);
+  void StepSceneLoads();
   void SwitchSceneIfDue();
+  // Null when none of `recipe` is held.
+  SceneObject* TakeCopyMadeAhead(const Template& recipe);
   // Keep roots_ in step with parent_ changes (creation, re-parenting, frees).
   void AddRoot(SceneObject& object);
   void RemoveRoot(SceneObject& object);
@@ -200,6 +216,11 @@ class World {
   std::vector<Component*> destroyComponents_;
   std::vector<SceneObject*> constructing_;
   int constructionDepth_ = 0;
+  // Copies made ahead, by recipe, oldest first; each copy's objects in the
+  // order they were made, the root first. While MakeAhead runs, new objects
+  // go to `aheadSink_` instead of the world's lists.
+  std::map<const Template*, std::deque<std::vector<std::unique_ptr<SceneObject>>>> ahead_;
+  std::vector<std::unique_ptr<SceneObject>>* aheadSink_ = nullptr;
 
   std::vector<FrameHook*> pumps_;
   std::vector<FrameHook*> lateHooks_;

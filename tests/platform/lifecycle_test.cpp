@@ -5,27 +5,12 @@
 
 #include "platform/instance.h"
 #include "platform/world.h"
+#include "support/call_in_probe.h"
 
 namespace platform {
 namespace {
 
-// Writes every call-in it receives as "<name>.<call-in>".
-class Probe : public Component {
- public:
-  Probe(std::string name, std::vector<std::string>* out) : name_(std::move(name)), out_(out) {}
-  void OnCreate() override { Note("create"); }
-  void OnEnable() override { Note("enable"); }
-  void OnDisable() override { Note("disable"); }
-  void OnFirstFrame() override { Note("first"); }
-  void OnFrame() override { Note("frame"); }
-  void OnPhysicsStep() override { Note("step"); }
-  void OnDestroy() override { Note("destroy"); }
-  void Note(const char* what) { out_->push_back(name_ + "." + what); }
-
- private:
-  std::string name_;
-  std::vector<std::string>* out_;
-};
+using Probe = testing_support::CallInProbe;
 
 size_t IndexOf(const std::vector<std::string>& v, const std::string& s) {
   for (size_t i = 0; i < v.size(); ++i) {

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <future>
 #include <string>
 #include <vector>
 
@@ -41,7 +40,8 @@ struct Splash {
   int splashDestroyed = 0;
   int gameFirstFrames = 0;
   bool splashGoneAtBuild = false;
-  std::promise<void> gate;
+  // A slow load's preparation goes on until this opens.
+  bool gateOpen = false;
   QuillonSplash* splash = nullptr;
   platform::Image* logo = nullptr;
   SceneObject* music = nullptr;
@@ -56,10 +56,7 @@ struct Splash {
       w.CreateObject("Main Camera").AddComponent<FirstFrameCounter>(gameFirstFrames);
       w.CreateObject("GameManager");
     };
-    if (slowLoad) {
-      std::shared_future<void> opened = gate.get_future().share();
-      game.prepare = [opened] { opened.wait(); };
-    }
+    if (slowLoad) game.prepare = [this](World&) { return gateOpen; };
     world.RegisterScene("Game", std::move(game));
 
     SceneObject& transfer = world.CreateObject("SceneTransfer");
@@ -76,9 +73,6 @@ struct Splash {
     splashCamera = &world.CreateObject("Main Camera");
     splashCamera->AddComponent<DestroyCounter>(splashDestroyed);
   }
-  // A load still waiting on the gate would block the world's teardown.
-  ~Splash() { gate = {}; }
-
   void Frames(int n) {
     for (int i = 0; i < n; ++i) world.RunFrame(kFrame);
   }
@@ -153,8 +147,7 @@ TEST(Splash, ASlowLoadKeepsTheSplashWithTheLogoHiddenUntilItCompletes) {
   EXPECT_NE(s.world.Find("Logo"), nullptr);
   EXPECT_FALSE(s.splash->sceneTransfer->async->isDone);
 
-  s.gate.set_value();
-  s.splash->sceneTransfer->async->WaitPrepared();
+  s.gateOpen = true;
   auto load = s.splash->sceneTransfer->async;
   s.Frames(1);
   EXPECT_TRUE(s.GameOn());
