@@ -46,7 +46,34 @@ self.addEventListener("fetch", (event) => {
       const hit =
         (await cache.match(request, { ignoreSearch: navigation })) ||
         (navigation ? await cache.match("index.html") : undefined);
-      return hit || fetch(request);
+      if (!hit) return fetch(request);
+      const range = request.headers.get("Range");
+      return range ? partial(hit, range) : hit;
     }),
   );
 });
+
+// A media element asks for byte ranges; some browsers play only from a
+// partial answer, so a range of a cached file is cut from it.
+async function partial(response, range) {
+  const body = await response.blob();
+  const m = /^bytes=(\d*)-(\d*)$/.exec(range.trim());
+  let start = m && m[1] !== "" ? Number(m[1]) : NaN;
+  let end = m && m[2] !== "" ? Number(m[2]) : body.size - 1;
+  if (m && m[1] === "" && m[2] !== "") {  // the last N bytes
+    start = Math.max(0, body.size - Number(m[2]));
+    end = body.size - 1;
+  }
+  end = Math.min(end, body.size - 1);
+  if (!(start >= 0) || start > end) {
+    return new Response(null, { status: 416, headers: { "Content-Range": `bytes */${body.size}` } });
+  }
+  return new Response(body.slice(start, end + 1), {
+    status: 206,
+    headers: {
+      "Content-Type": response.headers.get("Content-Type") || "application/octet-stream",
+      "Content-Range": `bytes ${start}-${end}/${body.size}`,
+      "Content-Length": String(end - start + 1),
+    },
+  });
+}

@@ -25,13 +25,17 @@ EM_JS(void, burstrun_video_create, (int id), {
   video.setAttribute("muted", "");
   video.setAttribute("playsinline", "");
   video.preload = "auto";
-  var player = { video: video, url: null, failure: "" };
+  var player = { video: video, url: null, remote: false, failure: "" };
   var reasons = ["", "loading was aborted", "it could not be read", "the browser cannot decode it",
                  "the browser does not play this format"];
   video.addEventListener("error", function() {
     if (!player.url || player.failure) return;
     var e = video.error;
-    player.failure = e ? (reasons[e.code] || ("media error " + e.code)) : "media error";
+    if (player.remote && e && (e.code === 2 || e.code === 4)) {
+      player.failure = "not in the page's files, and not fetched and played from " + player.url;
+    } else {
+      player.failure = e ? (reasons[e.code] || ("media error " + e.code)) : "media error";
+    }
   });
   (Module.burstrunVideos = Module.burstrunVideos || {})[id] = player;
 });
@@ -40,8 +44,9 @@ EM_JS(void, burstrun_video_set_source, (int id, const unsigned char* data, int s
   var player = Module.burstrunVideos[id];
   var video = player.video;
   video.pause();
-  if (player.url) URL.revokeObjectURL(player.url);
+  if (player.url && player.url.startsWith("blob:")) URL.revokeObjectURL(player.url);
   player.url = null;
+  player.remote = false;
   player.failure = "";
   if (size > 0) {
     player.url = URL.createObjectURL(new Blob([HEAPU8.slice(data, data + size)], { type: "video/mp4" }));
@@ -52,10 +57,24 @@ EM_JS(void, burstrun_video_set_source, (int id, const unsigned char* data, int s
   video.load();
 });
 
+// A clip that is not in the page's file system may be served beside the page:
+// the element fetches it by its path, relative to the page.
+EM_JS(void, burstrun_video_set_address, (int id, const char* address), {
+  var player = Module.burstrunVideos[id];
+  var video = player.video;
+  video.pause();
+  if (player.url && player.url.startsWith("blob:")) URL.revokeObjectURL(player.url);
+  player.url = UTF8ToString(address);
+  player.remote = true;
+  player.failure = "";
+  video.src = player.url;
+  video.load();
+});
+
 EM_JS(void, burstrun_video_destroy, (int id), {
   var player = Module.burstrunVideos[id];
   player.video.pause();
-  if (player.url) URL.revokeObjectURL(player.url);
+  if (player.url && player.url.startsWith("blob:")) URL.revokeObjectURL(player.url);
   player.video.removeAttribute("src");
   player.video.load();
   delete Module.burstrunVideos[id];
@@ -116,12 +135,17 @@ namespace platform {
 
 namespace {
 
-// The clip's bytes, or empty when it is not a regular, readable, non-empty file.
+// The clip's bytes; empty when it is not a regular, readable, non-empty file.
 std::vector<unsigned char> ReadClip(const std::string& path) {
-  std::error_code ec;
-  if (!std::filesystem::is_regular_file(path, ec)) return {};
   std::ifstream in(path, std::ios::binary);
   return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Where a clip absent from the file system is served: its path below the
+// page's folder ("/assets/videos/1.mp4" is "assets/videos/1.mp4").
+std::string AddressBesideThePage(const std::string& path) {
+  const size_t start = path.find_first_not_of('/');
+  return start == std::string::npos ? std::string() : path.substr(start);
 }
 
 int JsId(VideoBackend::PlayerId player) { return static_cast<int>(player); }
@@ -173,12 +197,24 @@ void WebVideo::SetClip(PlayerId player, const VideoClip& clip) {
   s->looping = looping;
   s->clip = clip;
   if (clip.Empty()) return;
-  const std::vector<unsigned char> bytes = ReadClip(clip.path);
-  if (bytes.empty()) {
-    Report(player, *s, "not a readable video file");
-    return;
+  std::error_code ec;
+  const auto kind = std::filesystem::status(clip.path, ec).type();
+  if (kind == std::filesystem::file_type::not_found) {
+    const std::string address = AddressBesideThePage(clip.path);
+    if (address.empty()) {
+      Report(player, *s, "not a readable video file");
+      return;
+    }
+    burstrun_video_set_address(JsId(player), address.c_str());
+  } else {
+    const std::vector<unsigned char> bytes =
+        kind == std::filesystem::file_type::regular ? ReadClip(clip.path) : std::vector<unsigned char>{};
+    if (bytes.empty()) {
+      Report(player, *s, "not a readable video file");
+      return;
+    }
+    burstrun_video_set_source(JsId(player), bytes.data(), static_cast<int>(bytes.size()));
   }
-  burstrun_video_set_source(JsId(player), bytes.data(), static_cast<int>(bytes.size()));
   burstrun_video_set_looping(JsId(player), looping ? 1 : 0);
   s->open = true;
 }

@@ -2,13 +2,14 @@
 // Video in the browser: each player is a <video> element the page never
 // shows (muted, inline, so any browser lets it start without a gesture), fed
 // its clip from the preloaded assets as a blob URL, so it plays offline from
-// the same file the desktop reads. The browser decodes and paces the clip; the
+// the same file the desktop reads. A clip the page's file system does not
+// hold is fetched from beside the page by its path instead. The browser decodes and paces the clip; the
 // UI renderer asks for the frame shown each draw and this backend draws the
 // element straight into the renderer's GL texture (texImage2D from the
 // element), so pictures never pass through the wasm heap.
 //
-// A clip that cannot be read, or that the browser cannot decode, is logged
-// once ("Video: cannot open PATH: why") and its player stays without
+// A clip that cannot be read or fetched, or that the browser cannot decode,
+// is logged once ("Video: cannot open PATH: why") and its player stays without
 // texture, as on the desktop. Main thread only.
 //
 // Install it in the web platform set-up like the desktop's FFmpeg backend:
