@@ -11,7 +11,8 @@
 #   make web          the browser's page in build-web/site/
 #   make web-play     serves it on http://127.0.0.1:8000/
 #   make web-headless the headless program for node, build-web/node/burstrun.js
-#   make web-test     the wasm headless program under node gives the native traces byte for byte
+#   make web-test     the wasm headless program under node gives the native traces byte for byte,
+#                     and the page plays by touch in headless Chromium (scripts/web-browser-test)
 BUILD ?= build
 CONFIG ?= RelWithDebInfo
 JOBS ?= $(shell nproc)
@@ -92,8 +93,9 @@ web-play: web
 	@echo "Serving the game on http://127.0.0.1:$(WEB_PORT)/ (Ctrl-C stops)"
 	@python3 -m http.server $(WEB_PORT) --bind 127.0.0.1 --directory $(WEB_BUILD)/site
 
-web-test: build web-headless
+web-test: build web-headless web
 	@scripts/web-determinism --native $(BUILD)/burstrun --wasm $(WEB_BUILD)/node/burstrun.js
+	@scripts/web-browser-test $(WEB_BUILD)/site
 
 # The web build's libraries (build-web/deps) are kept: they only change with Debian's packages.
 clean:

@@ -38,7 +38,7 @@ burstrun_warnings(burstrun_web_app)
 # Every wasm program: the command line reports by exceptions (CLI11), the game
 # scene's pattern pool needs a growing heap, and emscripten's post-link steps
 # need Debian's node modules (NODE_PATH, set by the Makefile and the scripts).
-set(BURSTRUN_WEB_LINK_OPTIONS -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sSTACK_SIZE=1MB)
+set(BURSTRUN_WEB_LINK_OPTIONS -fexceptions -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB -sTOTAL_STACK=1MB)
 if(CMAKE_BUILD_TYPE STREQUAL "Debug")
   list(APPEND BURSTRUN_WEB_LINK_OPTIONS -sASSERTIONS=1)
 endif()

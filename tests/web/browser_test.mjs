@@ -167,7 +167,8 @@ test("bad input: a garbage store entry, an unreachable endpoint, a missing file"
     const start = await waitFor("a stage start", async () => traced(lines, "stage").find((e) => e.op === "start"));
     assert.equal(start.stage, 1);
     assert.equal(start.score, 0);
-    const told = lines.filter((l) => l.includes("is not one the game writes"));
+    // The log's own lines, not their copies in the trace.
+    const told = lines.filter((l) => !l.startsWith("{") && l.includes("is not one the game writes"));
     assert.equal(told.length, 2, told.join("\n"));
     assert.ok(told.some((l) => l.includes('"stage"')) && told.some((l) => l.includes('"score"')));
     await context.close();
