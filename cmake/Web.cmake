@@ -62,8 +62,11 @@ burstrun_warnings(burstrun_node)
 # The browser's page: the drawing, the browser's backends (src/platform/web/),
 # the page's own setup and main loop (src/app/web/), the desktop's OpenAL
 # backend on the browser's OpenAL (Web Audio), WebGL2, the page shell
-# (web/shell.html) and the assets the game reads preloaded into one package.
-# Promotion clips and the app's icons are served beside it as files.
+# (web/shell.html) and the assets the game reads preloaded into one package,
+# the promotion clips (30 KB) too: the video backend hands them to the
+# browser as blobs, so they play offline with no range requests. After the
+# link, the manifest, the app icons and the service worker stamped with this
+# build's files join the page (scripts/web-offline-files).
 file(GLOB WEB_BACKEND_SOURCES CONFIGURE_DEPENDS src/platform/web/*.cpp)
 if(WEB_BACKEND_SOURCES)
   target_sources(platform_web PRIVATE src/platform/openal/openal_audio.cpp)
@@ -72,13 +75,16 @@ if(WEB_BACKEND_SOURCES)
   add_executable(burstrun_page src/app/game_drawer.cpp ${WEB_PAGE_SOURCES})
   target_link_libraries(burstrun_page PRIVATE burstrun_web_app platform_web platform_gl)
   set(page_assets "")
-  foreach(folder patterns sounds images fonts)
+  foreach(folder patterns sounds images fonts videos)
     list(APPEND page_assets "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${folder}@/assets/${folder}")
   endforeach()
   target_link_options(burstrun_page PRIVATE ${BURSTRUN_WEB_LINK_OPTIONS}
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -lopenal
     "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html" ${page_assets})
   set_property(TARGET burstrun_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
+  add_custom_command(TARGET burstrun_page POST_BUILD
+    COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-offline-files ${CMAKE_BINARY_DIR}/site
+    COMMENT "Offline files of the page")
   set_target_properties(burstrun_page PROPERTIES OUTPUT_NAME index SUFFIX ".html"
                         RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/site)
   burstrun_warnings(burstrun_page)

@@ -1,5 +1,5 @@
 // The browser's platform services: the page's store, fetch, vibration,
-// language, a random device identifier, Web Audio, the canvas.
+// language, a random device identifier, Web Audio, the canvas, <video>.
 #include <cstdio>
 #include <memory>
 
@@ -20,6 +20,7 @@
 #include "platform/web/web_locale.h"
 #include "platform/web/web_preferences.h"
 #include "platform/web/web_url_opener.h"
+#include "platform/web/web_video.h"
 #include "platform/world.h"
 
 namespace app {
@@ -35,6 +36,7 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
   world.AddService(
       std::make_unique<platform::WebHttpClient>(world, options.httpSettings.value_or(platform::HttpSettings{})));
   world.AddService(std::make_unique<platform::WebUrlOpener>(world));
+  if (!options.headless) world.AddService(std::make_unique<platform::WebVideo>(world));
   // No file of ours in a browser: each event is a line of the page's console.
   world.AddService(std::make_unique<platform::JsonlAnalytics>(world, stdout, "analytics: "));
   world.AddService(std::make_unique<platform::SimulatedAdNetwork>(
