@@ -23,6 +23,7 @@ const fileEnding = (ending) => "/" + fs.readdirSync(webDir).find((f) => f.endsWi
 const phone = {width: 540, height: 960, deviceScaleFactor: 1, isMobile: true, hasTouch: true};
 
 let chromium, site, endpoint;
+let firstDeviceId = "";  // the first profile's, which no other profile may share
 
 test.before(async () => {
   chromium = await launchChromium();
@@ -111,6 +112,7 @@ test("by touch: the character runs and scores, the stage clears, the report arri
     // The device identifier drawn at the first run and kept beside the store.
     assert.equal(form.idfv, await page.evaluate(() => localStorage.getItem("device-id")));
     assert.match(form.idfv, /^[0-9a-f]{32}$/);
+    firstDeviceId = form.idfv;
     assert.ok(lines.some((l) => l.startsWith("[TALLYBEAT] SUCCESSFUL: 200")));
   });
 
@@ -171,6 +173,10 @@ test("bad input: a garbage store entry, an unreachable endpoint, a missing file"
     const told = lines.filter((l) => !l.startsWith("{") && l.includes("is not one the game writes"));
     assert.equal(told.length, 2, told.join("\n"));
     assert.ok(told.some((l) => l.includes('"stage"')) && told.some((l) => l.includes('"score"')));
+    // Another profile is another install: its own device identifier.
+    const deviceId = await page.evaluate(() => localStorage.getItem("device-id"));
+    assert.match(deviceId, /^[0-9a-f]{32}$/);
+    assert.notEqual(deviceId, firstDeviceId);
     await context.close();
   });
 

@@ -1,11 +1,8 @@
 #include "platform/web/web_preferences.h"
 
-#include <limits>
-
-#include <nlohmann/json.hpp>
-
 #include "platform/log.h"
 #include "platform/shown_text.h"
+#include "platform/web/pref_value_text.h"
 #include "platform/web/web_storage.h"
 
 namespace platform {
@@ -15,23 +12,6 @@ constexpr const char* kPrefix = "pref:";
 
 std::string EntryName(const std::string& key) { return kPrefix + key; }
 }  // namespace
-
-std::string EncodePrefValue(const PrefValue& value) {
-  if (const int* i = std::get_if<int>(&value)) return std::to_string(*i);
-  return nlohmann::json(std::get<std::string>(value)).dump();
-}
-
-std::optional<PrefValue> DecodePrefValue(std::string_view text) {
-  // Invalid UTF-8 inside a string is refused by the parser too: the game
-  // never writes it.
-  const nlohmann::json value = nlohmann::json::parse(text.begin(), text.end(), nullptr, false);
-  if (value.is_string()) return PrefValue(value.get<std::string>());
-  if (value.is_number_integer()) {
-    const auto v = value.get<int64_t>();
-    if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) return PrefValue(static_cast<int>(v));
-  }
-  return std::nullopt;
-}
 
 std::vector<std::pair<std::string, PrefValue>> WebPreferenceStore::LoadAll() {
   std::vector<std::pair<std::string, PrefValue>> values;

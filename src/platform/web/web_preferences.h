@@ -16,20 +16,13 @@
 // disabled, a private window that refuses it), the store keeps the run's
 // values in memory and one log line says so.
 #include <memory>
-#include <optional>
 #include <string>
-#include <string_view>
 
 #include "platform/preferences.h"
 
 namespace platform {
 
 class Log;
-
-// The localStorage text of a value: "41", "\"abc\"".
-std::string EncodePrefValue(const PrefValue& value);
-// The value an entry holds; empty when the game cannot have written it.
-std::optional<PrefValue> DecodePrefValue(std::string_view text);
 
 class WebPreferenceStore : public PreferenceStore {
  public:
