@@ -153,6 +153,24 @@ test("by touch: the character runs and scores, the stage clears, the report arri
     await touch(cdp, "touchEnd");
   });
 
+  await t.test("losing focus lets go of the held finger once; its later lift is not a second release", async () => {
+    lines.length = 0;
+    await touch(cdp, "touchStart");
+    await waitFor("the press", async () => traced(lines, "input").some((e) => e.op === "down"), 5000);
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("blur")));
+    await waitFor("the focus loss", async () => traced(lines, "input").some((e) => e.op === "focus-lost"), 5000);
+    await touch(cdp, "touchEnd");
+    await page.evaluate(() => window.dispatchEvent(new FocusEvent("focus")));
+    await touch(cdp, "touchStart", 2);
+    await waitFor("the next press", async () => traced(lines, "input").filter((e) => e.op === "down").length === 2, 5000);
+    await touch(cdp, "touchEnd");
+    await sleep(300);
+    // The world's own release comes with the focus loss; the finger's lift
+    // after it adds nothing, and the next press is a fresh one.
+    const ops = traced(lines, "input").map((e) => e.op);
+    assert.deepEqual(ops, ["down", "up", "focus-lost", "focus", "down", "up"], ops.join(","));
+  });
+
   await context.close();
 });
 
