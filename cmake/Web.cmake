@@ -2,8 +2,8 @@
 # platform_gl, platform_bullet, burstrun_game) and their own backends:
 #   burstrun_node   build-web/node/burstrun.js: `burstrun --headless` under node,
 #                   on the real file system, for the determinism check
-#   burstrun_page   build-web/site/: the browser's page (its backends, setup and
-#                   main loop live in src/platform/web/)
+#   burstrun_page   build-web/site/: the browser's page (its entry point and
+#                   setup in src/app/web/, its backends in src/platform/web/)
 # No desktop backend (SDL, OpenAL, SQLite, curl, FFmpeg, posix) is built here.
 
 burstrun_backend(web)        # the browser: html5 input, WebGL2 canvas, store, fetch, ...
@@ -47,7 +47,7 @@ endif()
 # the assets are read and written on the real file system, as natively.
 # node_environment.js hands the process's environment (TZ, LANG, ...) to the
 # program, which otherwise sees emscripten's fixed one.
-add_executable(burstrun_node src/app/main.cpp)
+add_executable(burstrun_node src/app/main.cpp src/app/node/node_platform_setup.cpp)
 target_compile_options(burstrun_node PRIVATE -fexceptions)
 target_link_libraries(burstrun_node PRIVATE burstrun_web_app platform_node)
 target_compile_definitions(burstrun_node PRIVATE BURSTRUN_ASSETS="${CMAKE_SOURCE_DIR}/assets")

@@ -13,6 +13,7 @@
 #include "platform/desktop/jsonl_analytics.h"
 #include "platform/desktop/simulated_ad_network.h"
 #include "platform/node/json_file_preferences.h"
+#include "platform/node/node_host_name.h"
 #include "platform/node/offline_http_client.h"
 #include "platform/null_audio.h"
 #include "platform/openal/vorbis_loader.h"
@@ -40,7 +41,8 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
     dataDir = std::filesystem::path(options.prefsPath).parent_path().string();
   if (dataDir.empty()) dataDir = std::filesystem::temp_directory_path().string() + "/burstrun-headless";
 
-  world.AddService(std::make_unique<platform::DesktopDevice>(build_settings::kPackageId));
+  world.AddService(std::make_unique<platform::DesktopDevice>(
+      build_settings::kPackageId, platform::DesktopDevice::DefaultMachineIdFiles(), platform::NodeHostName()));
   world.AddService(std::make_unique<platform::EnvironmentLocale>());
   world.AddService(std::make_unique<platform::DesktopHaptics>(world));
   world.AddService(std::make_unique<platform::OfflineHttpClient>(world));

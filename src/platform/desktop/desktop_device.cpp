@@ -24,22 +24,23 @@ std::string FirstLine(const std::string& path) {
   return Trimmed(line);
 }
 
-std::string HostName() {
+std::string HostName(const std::string& given) {
+  if (!given.empty()) return given;
   char name[HOST_NAME_MAX + 1] = {};
   if (gethostname(name, sizeof(name) - 1) != 0) return "localhost";
   return name;
 }
 
-std::string MachineId(const std::vector<std::string>& files) {
+std::string MachineId(const std::vector<std::string>& files, const std::string& hostName) {
   for (const std::string& path : files) {
     std::string id = FirstLine(path);
     if (!id.empty()) return id;
   }
-  return HostName();
+  return HostName(hostName);
 }
 }  // namespace
 
-DesktopDevice::DesktopDevice(std::string packageId, std::vector<std::string> machineIdFiles)
-    : packageId_(std::move(packageId)), deviceId_(Sha256Hex(MachineId(machineIdFiles) + ":" + packageId_)) {}
+DesktopDevice::DesktopDevice(std::string packageId, std::vector<std::string> machineIdFiles, std::string hostName)
+    : packageId_(std::move(packageId)), deviceId_(Sha256Hex(MachineId(machineIdFiles, hostName) + ":" + packageId_)) {}
 
 }  // namespace platform
