@@ -80,8 +80,10 @@ if(WEB_BACKEND_SOURCES)
   endforeach()
   target_link_options(burstrun_page PRIVATE ${BURSTRUN_WEB_LINK_OPTIONS}
     -sENVIRONMENT=web -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2 -sMINIFY_HTML=0 -lopenal
-    "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html" ${page_assets})
-  set_property(TARGET burstrun_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html)
+    "SHELL:--shell-file ${CMAKE_SOURCE_DIR}/web/shell.html" ${page_assets}
+    "SHELL:--pre-js ${CMAKE_SOURCE_DIR}/src/platform/web/web_storage_journal.js")
+  set_property(TARGET burstrun_page APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/web/shell.html
+               ${CMAKE_SOURCE_DIR}/src/platform/web/web_storage_journal.js)
   add_custom_command(TARGET burstrun_page POST_BUILD
     COMMAND ${CMAKE_SOURCE_DIR}/scripts/web-offline-files ${CMAKE_BINARY_DIR}/site
     COMMENT "Offline files of the page")

@@ -174,6 +174,29 @@ test("by touch: the character runs and scores, the stage clears, the report arri
   await context.close();
 });
 
+test("a killed browser keeps the score the game wrote just before", async () => {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "burstrun-kept-profile-"));
+  try {
+    const first = await launchChromium([], profile);
+    const {page, cdp} = await openTab(first.browser.defaultBrowserContext(), pageUrl({access_endpoint: endpoint.url}));
+    await gameOn(page);
+    await touch(cdp, "touchStart");
+    await waitFor("a score", async () => Number(await pref(page, "score")) >= 3, 20000);
+    const score = Number(await pref(page, "score"));
+    // localStorage alone reaches the disk only seconds later: killed now it would lose the score.
+    await sleep(150);
+    await first.kill();
+    const again = await launchChromium([], profile);
+    const {page: reopened, lines} = await openTab(again.browser.defaultBrowserContext(), pageUrl({trace: "1"}));
+    const start = await waitFor("a stage start", async () => traced(lines, "stage").find((e) => e.op === "start"));
+    assert.ok(start.score >= score, `started with ${start.score}, the game had written ${score}`);
+    assert.ok(Number(await pref(reopened, "score")) >= score);
+    await again.close();
+  } finally {
+    fs.rmSync(profile, {recursive: true, force: true});
+  }
+});
+
 test("bad input: a garbage store entry, an unreachable endpoint, a missing file", async (t) => {
   await t.test("a store entry edited to garbage reads as its default with one log line", async () => {
     const context = await chromium.browser.createBrowserContext();

@@ -6,8 +6,11 @@ import os from "node:os";
 import path from "node:path";
 import puppeteer from "puppeteer-core";
 
-export async function launchChromium(extraArgs = []) {
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "burstrun-chromium-"));
+// `profile`: a profile folder to keep (a second launch on it is the same
+// browser started again); otherwise a fresh one, removed at close.
+export async function launchChromium(extraArgs = [], profile = "") {
+  const keep = profile !== "";
+  if (!keep) profile = fs.mkdtempSync(path.join(os.tmpdir(), "burstrun-chromium-"));
   const args = [
     `--user-data-dir=${profile}`,
     "--disable-background-networking",
@@ -36,7 +39,14 @@ export async function launchChromium(extraArgs = []) {
   });
   const close = async () => {
     await browser.close();
-    fs.rmSync(profile, {recursive: true, force: true});
+    if (!keep) fs.rmSync(profile, {recursive: true, force: true});
   };
-  return {browser, close};
+  // As the system ends a browser: at once, nothing saved on the way out.
+  const kill = async () => {
+    const child = browser.process();
+    const gone = new Promise((r) => child.once("exit", r));
+    child.kill("SIGKILL");
+    await gone;
+  };
+  return {browser, close, kill};
 }

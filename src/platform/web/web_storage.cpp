@@ -47,9 +47,12 @@ EM_JS(char*, js_storage_get, (const char* key), {
   }
 });
 
+// Each write also goes to the page's journal (web_storage_journal.js).
 EM_JS(int, js_storage_set, (const char* key, const char* value), {
   try {
-    window.localStorage.setItem(UTF8ToString(key), UTF8ToString(value));
+    var k = UTF8ToString(key), v = UTF8ToString(value);
+    window.localStorage.setItem(k, v);
+    if (Module["burstrunJournal"]) Module["burstrunJournal"].put(k, v);
     return 1;
   } catch (e) {
     return 0;
@@ -58,7 +61,9 @@ EM_JS(int, js_storage_set, (const char* key, const char* value), {
 
 EM_JS(int, js_storage_remove, (const char* key), {
   try {
-    window.localStorage.removeItem(UTF8ToString(key));
+    var k = UTF8ToString(key);
+    window.localStorage.removeItem(k);
+    if (Module["burstrunJournal"]) Module["burstrunJournal"].remove(k);
     return 1;
   } catch (e) {
     return 0;

@@ -1,7 +1,8 @@
 #pragma once
 // The page's localStorage, as texts in and out. Every call catches what the
 // browser throws (storage disabled, quota exceeded) and answers false or
-// nothing instead.
+// nothing instead. Writes and removals are also journalled where they outlast
+// a killed browser (web_storage_journal.js, linked with the page).
 #include <optional>
 #include <string>
 #include <vector>
