@@ -233,7 +233,8 @@ void RegisterScenes(const GameOptions& options, platform::World& world,
   sceneOptions.sounds = content::GameSceneSounds::In(options.assetsDir + "/sounds");
   sceneOptions.videoFolder = options.assetsDir + "/videos";
   sceneOptions.patterns = templates;
-  auto preparation = std::make_shared<content::GameScenePreparation>(std::move(patternSet), templates, options.fps);
+  auto preparation = std::make_shared<content::GameScenePreparation>(std::move(patternSet), templates,
+                                                                     sceneOptions.sounds, options.fps);
   platform::SceneDefinition game;
   game.build = [&scene, sceneOptions](platform::World& w) { scene = content::BuildGameScene(w, sceneOptions); };
   game.prepare = [preparation](platform::World& w) { return preparation->Step(w); };

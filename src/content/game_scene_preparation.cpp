@@ -5,6 +5,7 @@
 #include "content/pattern_data.h"
 #include "content/pattern_templates.h"
 #include "course/op.h"
+#include "platform/audio.h"
 #include "platform/time.h"
 #include "platform/world.h"
 
@@ -25,8 +26,9 @@ int GameScenePreparation::StepsAt(int targetFps) {
 }
 
 GameScenePreparation::GameScenePreparation(std::shared_ptr<const PatternSet> set,
-                                           std::shared_ptr<PatternTemplates> templates, int targetFps)
-    : set_(std::move(set)), templates_(std::move(templates)) {
+                                           std::shared_ptr<PatternTemplates> templates, GameSceneSounds sounds,
+                                           int targetFps)
+    : set_(std::move(set)), templates_(std::move(templates)), sounds_(std::move(sounds)) {
   const int copySteps = StepsAt(targetFps) - 1;
   copiesPerStep_ = (kPoolSize + copySteps - 1) / copySteps;
 }
@@ -34,6 +36,11 @@ GameScenePreparation::GameScenePreparation(std::shared_ptr<const PatternSet> set
 bool GameScenePreparation::Step(platform::World& world) {
   if (!templatesMade_) {
     *templates_ = MakePatternTemplates(*set_);
+    if (platform::AudioSystem* audio = world.Service<platform::AudioSystem>()) {
+      for (const std::string* path :
+           {&sounds_.music, &sounds_.wallBreak, &sounds_.stageClear, &sounds_.scoreTower, &sounds_.fever})
+        audio->PreloadClip(*path);
+    }
     templatesMade_ = true;
     return false;
   }

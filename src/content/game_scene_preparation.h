@@ -1,7 +1,8 @@
 #pragma once
 // The game scene's preparation, in steps spread over the splash's frames: the
-// pattern templates first, then the pool's 700 copies made ahead (held out of
-// the running splash), so that the switch only has to switch them on.
+// pattern templates and the sound clips first, then the pool's 700 copies made
+// ahead (held out of the running splash), so that the switch only has to
+// switch them on.
 //
 // Step sizes are counts, never a time budget, so a headless run does the same
 // work in the same frames on every machine. The copies are spread over a
@@ -12,6 +13,8 @@
 // caps a frame's game time at 1/3 s), and the preparation takes four.
 #include <memory>
 
+#include "content/game_scene.h"
+
 namespace platform {
 class World;
 }
@@ -19,16 +22,17 @@ class World;
 namespace content {
 
 struct PatternSet;
-struct PatternTemplates;
 
 class GameScenePreparation {
  public:
-  // Steps in all (the templates' step, then the copies') at `targetFps`.
+  // Steps in all, at most (the templates' and clips' step, then the
+  // copies') at `targetFps`.
   static int StepsAt(int targetFps);
 
-  // `templates` is filled by the first step; the game scene's builder reads it.
+  // `templates` is filled by the first step; the game scene's builder reads
+  // it, and takes the clips of `sounds` from the world's audio.
   GameScenePreparation(std::shared_ptr<const PatternSet> set, std::shared_ptr<PatternTemplates> templates,
-                       int targetFps);
+                       GameSceneSounds sounds, int targetFps);
 
   // One step; true once the templates and every copy are made.
   bool Step(platform::World& world);
@@ -36,6 +40,7 @@ class GameScenePreparation {
  private:
   std::shared_ptr<const PatternSet> set_;
   std::shared_ptr<PatternTemplates> templates_;
+  GameSceneSounds sounds_;
   int copiesPerStep_;
   bool templatesMade_ = false;
   int copiesMade_ = 0;

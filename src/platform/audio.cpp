@@ -47,12 +47,21 @@ AudioSystem::~AudioSystem() = default;
 std::shared_ptr<AudioClip> AudioSystem::LoadClip(const std::string& path) {
   if (auto it = clips_.find(path); it != clips_.end()) return it->second;
   std::string error;
+  std::shared_ptr<AudioClip> clip = ReadClip(path, error);
+  if (!clip) world_.GetLog().Write("Audio: cannot read " + path + ": " + (error.empty() ? "unknown error" : error));
+  return clip;
+}
+
+void AudioSystem::PreloadClip(const std::string& path) {
+  if (clips_.count(path)) return;
+  std::string error;
+  ReadClip(path, error);
+}
+
+std::shared_ptr<AudioClip> AudioSystem::ReadClip(const std::string& path, std::string& error) {
   std::shared_ptr<AudioClip> clip = loader_ ? loader_(path, error) : nullptr;
   if (!loader_) error = "no clip loader installed";
-  if (!clip) {
-    world_.GetLog().Write("Audio: cannot read " + path + ": " + (error.empty() ? "unknown error" : error));
-    return nullptr;
-  }
+  if (!clip) return nullptr;
   clip->name = ClipNameOf(path);
   clips_[path] = clip;
   return clip;

@@ -63,6 +63,11 @@ class AudioSystem : public WorldService {
   // The clip at `path`, shared by every caller that names the same path; null
   // with one log line when the file cannot be read (missing, not a WAV, corrupt).
   std::shared_ptr<AudioClip> LoadClip(const std::string& path);
+  // Reads the clip at `path` now and keeps it for the LoadClip that will ask
+  // for it, so a scene's preparation takes the decoding out of the frame that
+  // builds the scene. A file that cannot be read is left for that LoadClip to
+  // report, so the log reads as if nothing had been read ahead.
+  void PreloadClip(const std::string& path);
 
   // --- Master pause ---------------------------------------------------------------
   void SetPaused(AudioPauseReason reason, bool paused);
@@ -93,6 +98,8 @@ class AudioSystem : public WorldService {
 
  private:
   static uint32_t Bit(AudioPauseReason r) { return 1u << static_cast<uint32_t>(r); }
+  // Reads, names and keeps the clip; null with `error` set when it cannot.
+  std::shared_ptr<AudioClip> ReadClip(const std::string& path, std::string& error);
 
   World& world_;
   ClipLoader loader_;

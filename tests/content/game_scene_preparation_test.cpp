@@ -39,7 +39,7 @@ TEST(GameScenePreparation, IsOverBeforeTheFadeEndsAtEveryFrameRate) {
   for (int fps : {1, 3, 4, 12, 60, 144, 1000}) {
     platform::World world;
     auto templates = std::make_shared<content::PatternTemplates>();
-    content::GameScenePreparation preparation(Patterns(), templates, fps);
+    content::GameScenePreparation preparation(Patterns(), templates, {}, fps);
     const int steps = Prepare(preparation, world);
     // The fade's frames: 3 s of frames, each at most 1/3 s of game time.
     const int fadeFrames = fps <= 3 ? 9 : 3 * fps;
@@ -80,7 +80,8 @@ TEST(GameScenePreparation, TheGameBuiltFromTheCopiesMadeAheadPlaysAsTheOneBuiltA
   options.build = false;
   options.patterns = templates;
   GameHarness ahead(options);
-  content::GameScenePreparation preparation(Patterns(), templates, 60);
+  content::GameScenePreparation preparation(
+      Patterns(), templates, content::GameSceneSounds::In(std::string(BURSTRUN_SOURCE_DIR) + "/assets/sounds"), 60);
   ASSERT_GT(Prepare(preparation, ahead.world), 0);
   ahead.Build();
   // The pool took up every copy; nothing else was made.

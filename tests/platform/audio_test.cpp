@@ -310,6 +310,23 @@ TEST_F(NullAudioTest, UnreadableWavGivesNullAndOneLogLine) {
   EXPECT_FALSE(source->IsPlaying());
 }
 
+TEST_F(NullAudioTest, ClipsReadAheadAreSharedAndFailuresAreLeftToTheLoadThatNeedsThem) {
+  TempDir dir;
+  const std::string good = dir.Write("break.wav", WavBytes(22050, 1, 16, {7, -7}));
+  const std::string bad = dir.Write("text.wav", "this is not a sound");
+  audio.PreloadClip(good);
+  audio.PreloadClip(bad);
+  EXPECT_TRUE(log.lines.empty());
+  // The file read ahead is not read again: its later changes do not show.
+  dir.Write("break.wav", "gone");
+  const auto clip = audio.LoadClip(good);
+  ASSERT_TRUE(clip);
+  EXPECT_EQ(clip->samples, (std::vector<int16_t>{7, -7}));
+  EXPECT_EQ(audio.LoadClip(bad), nullptr);
+  ASSERT_EQ(log.lines.size(), 1u);
+  EXPECT_EQ(log.lines[0].rfind("Audio: cannot read " + bad + ": ", 0), 0u) << log.lines[0];
+}
+
 // --- Fallback when no device opens ----------------------------------------------------------
 
 TEST(InstallAudio, FallsBackToNullWithOneLogLineWithoutADevice) {
