@@ -223,9 +223,9 @@ void WriteRecordingHead(const GameOptions& options, platform::World& world, uint
 }
 
 // Start-up: the splash shows the logo for 3 s while the game scene is
-// prepared behind it, a slice a frame (the templates, then the pool's copies
-// made ahead), so the switch frame only switches the scene on. `scene` is
-// filled when the game scene is built.
+// prepared behind it, a slice a frame (the templates and sound clips, then
+// the pool's copies made ahead), so the switch frame only switches the scene
+// on. `scene` is filled when the game scene is built.
 void RegisterScenes(const GameOptions& options, platform::World& world,
                     std::shared_ptr<const content::PatternSet> patternSet, content::GameScene& scene) {
   auto templates = std::make_shared<content::PatternTemplates>();

@@ -7,10 +7,10 @@
 // Step sizes are counts, never a time budget, so a headless run does the same
 // work in the same frames on every machine. The copies are spread over a
 // quarter of the frames the 3 s fade lasts at the target frame rate: small
-// slices at 60 fps (16 copies a frame over 44 frames), and the whole preparation over
-// well before the fade ends even when frames come four times slower than the
-// target. At the slowest rates the fade still lasts nine frames (the clock
-// caps a frame's game time at 1/3 s), and the preparation takes four.
+// slices at 60 fps (16 copies a frame over 44 frames), and the preparation is
+// over well before the fade ends even when frames come four times slower than
+// the target. At the slowest rates the fade still lasts nine frames (the
+// clock caps a frame's game time at 1/3 s), and the preparation takes four.
 #include <memory>
 
 #include "content/game_scene.h"

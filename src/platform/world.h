@@ -104,6 +104,7 @@ class World {
   // takes it up, which then only has to switch it on; freed with the world if
   // none does. The copy is the recipe as it stands now, so its builder must
   // read nothing but the recipe (no random numbers, lookups or services).
+  // Copies are found by the recipe's address: it must outlive them.
   void MakeAhead(const Template& recipe);
   size_t CopiesMadeAhead() const;
   // Deferred to the end of the frame.
