@@ -247,7 +247,7 @@ test("offline: after a first visit the page plays with the network off; a new bu
     assert.deepEqual(held, first.files);
   });
 
-  await t.test("offline, a reload starts from the cache alone and plays", async () => {
+  await t.test("offline, a reload starts from the cache alone and plays, its promotion clip too", async () => {
     await setOffline(chromium.browser, page, true);
     const before = asked.length;
     const failed = [];
@@ -265,6 +265,12 @@ test("offline: after a first visit the page plays with the network off; a new bu
     assert.deepEqual(asked.slice(before).filter((p) => p !== "/sw.js"), [], "offline, the server was asked");
     assert.deepEqual(failed.filter((u) => u.startsWith(served.url)), []);
     assert.ok(!lines.some((l) => l.startsWith("Video: cannot open")), lines.filter((l) => l.startsWith("Video")).join("\n"));
+    // The promotion clip plays from the page's own files (a blob), advancing.
+    const clip = () => page.evaluate(() => Object.values(window.Module.burstrunVideos || {})
+      .map((p) => ({blob: String(p.url).startsWith("blob:"), ready: p.video.readyState, time: p.video.currentTime}))
+      .find((p) => p.blob && p.ready >= 2));
+    const then = await waitFor("a promotion clip playing", clip, 10000);
+    await waitFor("the clip advancing", async () => (await clip()).time !== then.time, 5000);
     await setOffline(chromium.browser, page, false);
   });
 
