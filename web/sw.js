@@ -20,8 +20,11 @@ self.addEventListener("install", (event) => {
   event.waitUntil(
     caches
       .open(CACHE)
-      // Past the browser's HTTP cache: the files must be this build's.
-      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: "reload" }))))
+      // Checked with the server, never taken from the HTTP cache unasked: the
+      // files must be this build's. What the page itself just fetched comes
+      // back as "not modified" where the server allows caching, so the
+      // install does not download the build a second time.
+      .then((cache) => cache.addAll(FILES.map((file) => new Request(file, { cache: "no-cache" }))))
       .then(() => self.skipWaiting()),
   );
 });

@@ -1,6 +1,7 @@
 // The web build in a real browser: headless Chromium driven through the
 // DevTools protocol, touches dispatched as a phone's, the store read from
-// localStorage, the trace (?trace=1) from the console.
+// localStorage, the trace (?trace=1) from the console, the network switched
+// off for the offline visit.
 //
 //   node browser_test.mjs WEB_DIR [SHOT_DIR]
 //
@@ -10,6 +11,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import os from "node:os";
 import path from "node:path";
+import {execFileSync} from "node:child_process";
 
 import {launchChromium} from "./chromium.mjs";
 import {decodePng, colourSpread} from "./png.mjs";
@@ -248,4 +250,87 @@ test("bad input: a garbage store entry, an unreachable endpoint, a missing file"
       await broken.close();
     });
   }
+});
+
+// The build's service worker as the page's folder has it: its build name and file list.
+function workerOf(dir) {
+  const text = fs.readFileSync(path.join(dir, "sw.js"), "utf8");
+  return {build: /const BUILD = "([^"]+)"/.exec(text)[1], files: JSON.parse(/const FILES = (\[[^\]]*\])/.exec(text)[1]).sort()};
+}
+const cacheNames = (page) => page.evaluate(async () => (await caches.keys()).filter((n) => n.startsWith("burstrun-")).sort());
+
+// Offline for the page and for its service worker, a target of its own that
+// the page's network emulation does not reach.
+async function setOffline(browser, page, offline) {
+  const conditions = {offline, latency: 0, downloadThroughput: -1, uploadThroughput: -1};
+  for (const target of [page.target(), ...browser.targets().filter((t) => t.type() === "service_worker")]) {
+    const session = await target.createCDPSession();
+    await session.send("Network.enable");
+    await session.send("Network.emulateNetworkConditions", conditions);
+  }
+}
+
+test("offline: after a first visit the page plays with the network off; a new build replaces the cached one", async (t) => {
+  // A copy of the page, so the test can rebuild it.
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), "burstrun-offline-"));
+  fs.cpSync(webDir, dir, {recursive: true});
+  const served = await servePage(dir);
+  const asked = [];
+  served.server.on("request", (req) => asked.push(new URL(req.url, "http://127.0.0.1").pathname));
+  const context = await chromium.browser.createBrowserContext();
+  const {page, lines} = await openTab(context, served.url);
+  const first = workerOf(dir);
+
+  await t.test("the first visit caches every file of the build under the build's name", async () => {
+    await waitFor("the service worker in charge", () => page.evaluate(() => !!navigator.serviceWorker.controller), 60000, 200);
+    for (const ending of ["index.html", ".js", ".wasm", ".data", "manifest.webmanifest", ".png"]) {
+      assert.ok(first.files.some((f) => f.endsWith(ending)), `sw.js does not list a ${ending} file: ${first.files}`);
+    }
+    assert.deepEqual(await cacheNames(page), ["burstrun-" + first.build]);
+    const held = await page.evaluate(async (name) => {
+      const requests = await (await caches.open(name)).keys();
+      return requests.map((r) => new URL(r.url).pathname.slice(1)).sort();
+    }, "burstrun-" + first.build);
+    assert.deepEqual(held, first.files);
+  });
+
+  await t.test("offline, a reload starts from the cache alone and plays, its promotion clip too", async () => {
+    await setOffline(chromium.browser, page, true);
+    const before = asked.length;
+    const failed = [];
+    page.on("requestfailed", (r) => failed.push(r.url()));
+    lines.length = 0;
+    await page.reload({waitUntil: "load"});
+    await gameOn(page);
+    const frames = (await stats(page)).frames;
+    await waitFor("frames offline", async () => (await stats(page)).frames > frames + 30);
+    const shot = path.join(shotDir, "offline-540x960.png");
+    await page.screenshot({path: shot});
+    const spread = colourSpread(decodePng(fs.readFileSync(shot)));
+    assert.ok(spread.colours >= 40 && spread.topShare < 0.9, `the offline screenshot looks blank: ${JSON.stringify(spread)}`);
+    // The browser may look for a newer worker meanwhile: that is not the page needing the network.
+    assert.deepEqual(asked.slice(before).filter((p) => p !== "/sw.js"), [], "offline, the server was asked");
+    assert.deepEqual(failed.filter((u) => u.startsWith(served.url)), []);
+    assert.ok(!lines.some((l) => l.startsWith("Video: cannot open")), lines.filter((l) => l.startsWith("Video")).join("\n"));
+    // The promotion clip plays from the page's own files (a blob), advancing.
+    const clip = () => page.evaluate(() => Object.values(window.Module.burstrunVideos || {})
+      .map((p) => ({blob: String(p.url).startsWith("blob:"), ready: p.video.readyState, time: p.video.currentTime}))
+      .find((p) => p.blob && p.ready >= 2));
+    const then = await waitFor("a promotion clip playing", clip, 10000);
+    await waitFor("the clip advancing", async () => (await clip()).time !== then.time, 5000);
+    await setOffline(chromium.browser, page, false);
+  });
+
+  await t.test("a new build brings a new worker, which drops the old build's cache", async () => {
+    fs.appendFileSync(path.join(dir, "index.html"), "\n<!-- rebuilt -->\n");
+    execFileSync(new URL("../../scripts/web-offline-files", import.meta.url).pathname, [dir], {stdio: "ignore"});
+    const second = workerOf(dir);
+    assert.notEqual(second.build, first.build);
+    await page.reload({waitUntil: "load"});
+    await waitFor("the new build's cache alone", async () => (await cacheNames(page)).join() === "burstrun-" + second.build, 60000, 250);
+  });
+
+  await context.close();
+  await served.close();
+  fs.rmSync(dir, {recursive: true, force: true});
 });
