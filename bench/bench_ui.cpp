@@ -149,7 +149,7 @@ void BM_UiGatherAndBatchGameScreen(benchmark::State& state) {
   GameScreen game;
   FontAtlas font;
   std::string error;
-  if (!font.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", error)) {
+  if (!font.Load(BURSTRUN_ASSETS "/fonts/DejaVuSans-Bold.ttf", error)) {
     state.SkipWithError(error.c_str());
     return;
   }

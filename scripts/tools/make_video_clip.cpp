@@ -1,10 +1,12 @@
-// Writes a synthetic promotional clip: an MPEG-4 video in an MP4 file, a
-// coloured field with a bar sweeping across it, so the cross-promotion button
-// has something to play. Nothing is downloaded; the frames are drawn here.
+// Writes a synthetic promotional clip: H.264 (constrained baseline, yuv420p)
+// in an MP4 file with its index at the front, a coloured field with a bar
+// sweeping across it, so the cross-promotion button has something to play.
+// H.264 baseline is the one video format every browser and phone decodes, and
+// the index up front lets a browser start playing before the whole file is in.
+// Nothing is downloaded; the frames are drawn here and encoded by libx264.
 // The size defaults to the shipped clips' 320x180; larger ones (a 5-minute
 // 1280x720 clip, say) measure how the player copes with long, big clips.
 //   make_video_clip OUT.mp4 SECONDS HUE(0..360) [WIDTHxHEIGHT]
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -13,6 +15,7 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/log.h>
 #include <libavutil/opt.h>
 }
 
@@ -71,14 +74,15 @@ int main(int argc, char** argv) {
   if (argc == 5 && (std::sscanf(argv[4], "%dx%d", &width, &height) != 2 || width < 16 || height < 16 ||
                     width % 2 != 0 || height % 2 != 0))
     return Fail("the size is WIDTHxHEIGHT, even numbers of at least 16");
+  av_log_set_level(AV_LOG_ERROR);  // the encoder's statistics are not for the script's output
   const char* out = argv[1];
   const int frames = static_cast<int>(std::atof(argv[2]) * kFps);
   const double hue = std::atof(argv[3]);
 
   AVFormatContext* format = nullptr;
   if (avformat_alloc_output_context2(&format, nullptr, "mp4", out) < 0) return Fail("no mp4 muxer");
-  const AVCodec* codec = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-  if (!codec) return Fail("no MPEG-4 encoder");
+  const AVCodec* codec = avcodec_find_encoder_by_name("libx264");
+  if (!codec) return Fail("this FFmpeg has no libx264 encoder");
   AVStream* stream = avformat_new_stream(format, nullptr);
   AVCodecContext* enc = avcodec_alloc_context3(codec);
   enc->width = width;
@@ -86,15 +90,29 @@ int main(int argc, char** argv) {
   enc->time_base = AVRational{1, kFps};
   enc->framerate = AVRational{kFps, 1};
   enc->pix_fmt = AV_PIX_FMT_YUV420P;
-  // 300 kbit/s for the shipped size, more for larger pictures (2 Mbit/s at most).
-  enc->bit_rate = std::min<int64_t>(2000000, 300000LL * width * height / (320 * 180));
   enc->gop_size = kFps;
   if (format->oformat->flags & AVFMT_GLOBALHEADER) enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-  if (avcodec_open2(enc, codec, nullptr) < 0) return Fail("cannot open the encoder");
+  // Constant quality rather than a bit rate: the flat synthetic pictures need
+  // little, and a larger test clip gets what its size needs. "slow" buys a
+  // smaller file once, at the designer's machine. Single-threaded so the
+  // same input always gives the same bytes.
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "profile", "baseline", 0);
+  av_dict_set(&options, "preset", "slow", 0);
+  av_dict_set(&options, "crf", "26", 0);
+  av_dict_set(&options, "threads", "1", 0);
+  const int opened = avcodec_open2(enc, codec, &options);
+  av_dict_free(&options);
+  if (opened < 0) return Fail("cannot open the encoder");
   avcodec_parameters_from_context(stream->codecpar, enc);
   stream->time_base = enc->time_base;
   if (avio_open(&format->pb, out, AVIO_FLAG_WRITE) < 0) return Fail("cannot write the output file");
-  if (avformat_write_header(format, nullptr) < 0) return Fail("cannot write the header");
+  // The index (moov) goes before the media data, rewritten at the end.
+  AVDictionary* muxOptions = nullptr;
+  av_dict_set(&muxOptions, "movflags", "+faststart", 0);
+  const int header = avformat_write_header(format, &muxOptions);
+  av_dict_free(&muxOptions);
+  if (header < 0) return Fail("cannot write the header");
 
   AVFrame* frame = av_frame_alloc();
   frame->format = enc->pix_fmt;

@@ -2,12 +2,13 @@
 // takes them:
 //   CannotStart, StartupFrameWatch, clocks, StopSignals   what the steps share
 //   ReadRunInputs        the script and a recording's store, before anything opens
-//   OpenTrace, StartCalendar, OpenWindow                  refusals come early
+//   OpenTrace, StartCalendar, the platform's frame host   refusals come early
 //   InstallGamePlatform, SizeScreen, WriteRecordingHead   the store and devices
 //   RegisterScenes       the splash, then the game scene behind it
-//   PlayFrames, QueueRunInput, CloseWithQuit              the frames
+//   PlayFrame, QueueRunInput, CloseWithQuit               the frames
 //   PrintRunSummary, RunExitCode                          the end of the run
-//   RunGame              the steps in order
+//   GameRun, StartGame   the steps in order, the frames one at a time
+//   RunGame              a whole run in a loop of its own
 #include "app/game_app.h"
 
 #include <atomic>
@@ -32,8 +33,7 @@
 #include "content/pattern_templates.h"
 #include "game/game_manager.h"
 #include "platform/calendar.h"
-#include "platform/sdl/sdl_window.h"
-#include "platform/desktop/window_loop.h"
+#include "platform/frame_host.h"
 #include "platform/scene_load.h"
 #include "platform/shown_text.h"
 #include "platform/startup_hooks.h"
@@ -181,33 +181,6 @@ bool StartCalendar(const std::string& now, platform::World& world, std::string& 
   return true;
 }
 
-// Without a display or a GL context there is no game to show; `loop` stays
-// empty headless.
-bool OpenWindow(const GameOptions& options, platform::World& world, platform::SdlWindow& window,
-                std::unique_ptr<platform::WindowLoop>& loop, std::string& error) {
-  if (options.headless) return true;
-  platform::WindowOptions windowOptions;
-  if (options.screen.width > 0) {
-    windowOptions.width = options.screen.width;
-    windowOptions.height = options.screen.height;
-  }
-  platform::WindowLoopOptions loopOptions;
-  loopOptions.fps = options.fps;
-  loopOptions.screenshotPath = options.screenshotPath;
-  loopOptions.screenshotAt = options.screenshotAt;
-  loopOptions.exitAfterScreenshot = options.exitAfterScreenshot;
-  loopOptions.benchFrames = options.benchFrames;
-  windowOptions.vsync = loopOptions.screenshotPath.empty() && loopOptions.benchFrames == 0;
-  if (!window.Open(windowOptions, error)) return false;
-  std::unique_ptr<platform::FrameDrawer> drawer = MakeGameDrawer(options.assetsDir, world.GetLog());
-  if (!drawer->Init(error)) {
-    error += " [" + window.ContextDescription() + "]";
-    return false;
-  }
-  loop = std::make_unique<platform::WindowLoop>(window, std::move(drawer), loopOptions);
-  return true;
-}
-
 // Fills `storeInUse` when another running copy holds the store: two copies
 // writing one store would each overwrite the other's progress.
 void InstallGamePlatform(const GameOptions& options, platform::World& world, std::optional<PrefEntries> recordedPrefs,
@@ -226,7 +199,7 @@ void InstallGamePlatform(const GameOptions& options, platform::World& world, std
 }
 
 // The UI learns the screen from the window, or headless from --size.
-void SizeScreen(const GameOptions& options, platform::World& world, platform::WindowLoop* windowLoop) {
+void SizeScreen(const GameOptions& options, platform::World& world, platform::FrameHost* windowLoop) {
   if (windowLoop) {
     windowLoop->Attach(world);
   } else if (options.screen.width > 0) {
@@ -280,7 +253,7 @@ int64_t FramesToRun(const GameOptions& options) {
 struct RunLoop {
   const GameOptions& options;
   platform::World& world;
-  platform::WindowLoop* window;  // null headless
+  platform::FrameHost* window;  // null headless
   std::optional<ScriptPlayer>& script;
   InputRecorder& recorder;
   const content::GameScene& scene;
@@ -302,33 +275,34 @@ void QueueRunInput(const RunLoop& run, std::optional<Autopilot>& bot, double sec
   }
 }
 
-// Frames until the run's length, a quit or the window's end. Returns the
-// start-up's watch: its longest frame on the wall clock and the frames that
-// reached the clock's cap.
-StartupFrameWatch PlayFrames(const RunLoop& run) {
-  platform::World& world = run.world;
-  const double frame = 1.0 / run.options.fps;
-  const int64_t frames = FramesToRun(run.options);
+// The state a run carries from frame to frame. The start-up's watch keeps
+// its longest frame on the wall clock and the frames that reached the clock's cap.
+struct FrameState {
+  int64_t played = 0;
+  int64_t frames = -1;  // -1: until quit
   bool stopDelivered = false;
   StartupFrameWatch watch;
   std::optional<Autopilot> bot;
-  if (run.options.bot) bot.emplace();
-  for (int64_t i = 0; (frames < 0 || i < frames) && !world.QuitRequested(); ++i) {
-    const double seconds = run.window ? run.window->BeginFrame(world) : frame;
-    QueueRunInput(run, bot, seconds, stopDelivered);
-    // The recorder brackets RunFrame alone: whatever this loop queues, before
-    // or after, is the run's input; what the frame queues is the game's own.
-    run.recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + seconds);
-    watch.Begin();
-    world.RunFrame(seconds);
-    run.recorder.AfterFrame(world.GetInput());
-    // In a window the drawing counts too: a sprite or clip first shown must
-    // not stall the frame either.
-    if (run.window) run.window->EndFrame(world, PlayPhase(run.scene, world));
-    watch.End(world.Clock(), run.scene.gameManager != nullptr, run.options.fps);
-    if (run.window && run.window->Finished()) break;
-  }
-  return watch;
+};
+
+// One frame; false once the run's length, a quit or the window's end is reached.
+bool PlayFrame(const RunLoop& run, FrameState& state) {
+  platform::World& world = run.world;
+  if ((state.frames >= 0 && state.played >= state.frames) || world.QuitRequested()) return false;
+  ++state.played;
+  const double seconds = run.window ? run.window->BeginFrame(world) : 1.0 / run.options.fps;
+  QueueRunInput(run, state.bot, seconds, state.stopDelivered);
+  // The recorder brackets RunFrame alone: whatever this loop queues, before
+  // or after, is the run's input; what the frame queues is the game's own.
+  run.recorder.BeforeFrame(world.GetInput(), world.Clock().RealTime() + seconds);
+  state.watch.Begin();
+  world.RunFrame(seconds);
+  run.recorder.AfterFrame(world.GetInput());
+  // In a window the drawing counts too: a sprite or clip first shown must
+  // not stall the frame either.
+  if (run.window) run.window->EndFrame(world, PlayPhase(run.scene, world));
+  state.watch.End(world.Clock(), run.scene.gameManager != nullptr, run.options.fps);
+  return !(run.window && run.window->Finished());
 }
 
 // A run that ends by its length closes like a quit, so the quit call-ins run.
@@ -353,7 +327,7 @@ void PrintRunSummary(const platform::World& world, const content::GameScene& sce
               watch.longestMs, static_cast<long long>(watch.longestFrame), watch.cappedFrames);
 }
 
-int RunExitCode(const GameOptions& options, const platform::FileTraceSink* trace, platform::WindowLoop* windowLoop) {
+int RunExitCode(const GameOptions& options, const platform::FileTraceSink* trace, platform::FrameHost* windowLoop) {
   if (TraceFailed(trace)) {
     const std::string path = platform::ShownText(options.tracePath, options.tracePath.size());
     return CannotStart("cannot write the trace file " + path + " (" + trace->FailureText() + "); the run was stopped there");
@@ -367,60 +341,114 @@ int RunExitCode(const GameOptions& options, const platform::FileTraceSink* trace
 
 }  // namespace
 
+// Everything a run holds, in the order it is made (and the reverse of the
+// order it goes): the world outlives the host that draws it.
+struct GameRun::State {
+  explicit State(const GameOptions& o) : options(o) {}
+  GameOptions options;
+  RunInputs inputs;
+  // From here on a stop signal waits for the first frame instead of killing the process.
+  StopSignals stopSignals;
+  std::optional<platform::World> world;
+  platform::StderrLog stderrLog;
+  std::unique_ptr<platform::FileTraceSink> trace;
+  InputRecorder recorder;
+  std::unique_ptr<platform::FrameHost> window;
+  content::GameScene scene;
+  std::optional<RunLoop> loop;
+  FrameState frame;
+  bool closed = false;
+};
+
+GameRun::GameRun(std::unique_ptr<State> state) : state_(std::move(state)) {}
+GameRun::~GameRun() = default;
+
+bool GameRun::Frame() { return PlayFrame(*state_->loop, state_->frame); }
+
+platform::World& GameRun::GetWorld() { return *state_->world; }
+
+platform::FrameHost* GameRun::Host() { return state_->window.get(); }
+
+int GameRun::Finish() {
+  State& s = *state_;
+  if (!s.closed) {
+    s.closed = true;
+    CloseWithQuit(*s.loop);
+    PrintRunSummary(*s.world, s.scene, s.frame.watch);
+  }
+  return RunExitCode(s.options, s.trace.get(), s.window.get());
+}
+
 // Each step that can refuse the run comes before the ones it would waste:
 // the input files, the trace, the recording and the date, the pattern data,
 // the window, and only then the store and the network.
-int RunGame(const GameOptions& options) {
+std::unique_ptr<GameRun> StartGame(const GameOptions& options, int& exitCode) {
+  auto state = std::make_unique<GameRun::State>(options);
+  GameRun::State& s = *state;
+  exitCode = 2;
   std::string error;
-  RunInputs inputs;
-  if (!ReadRunInputs(options, inputs, error)) return CannotStart(error);
+  if (!ReadRunInputs(options, s.inputs, error)) {
+    CannotStart(error);
+    return nullptr;
+  }
 
-  // From here on a stop signal waits for the first frame instead of killing the process.
-  StopSignals stopSignals;
   // A file-size limit (ulimit -f) must fail the write that passes it, which the
   // store keeps for later and the trace reports, instead of killing the game.
+#ifdef SIGXFSZ
   std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const uint64_t seed = LaunchSeed(options);
-  platform::World world(seed);
-  platform::StderrLog stderrLog;
-  world.GetLog().AddSink(&stderrLog);
+  platform::World& world = s.world.emplace(seed);
+  world.GetLog().AddSink(&s.stderrLog);
   world.Clock().SetTargetFrameRate(options.fps);
-  std::unique_ptr<platform::FileTraceSink> trace;
-  if (!OpenTrace(options, world, trace, error)) return CannotStart(error);
+  auto refuse = [](const std::string& why) -> std::unique_ptr<GameRun> {
+    CannotStart(why);
+    return nullptr;
+  };
+  if (!OpenTrace(options, world, s.trace, error)) return refuse(error);
 
   const std::string now = CalendarStartText(options);
-  InputRecorder recorder;
-  if (!options.recordPath.empty() && !recorder.Open(options.recordPath))
-    return CannotStart("cannot write the recording " + options.recordPath);
-  if (!StartCalendar(now, world, error)) return CannotStart(error);
+  if (!options.recordPath.empty() && !s.recorder.Open(options.recordPath))
+    return refuse("cannot write the recording " + options.recordPath);
+  if (!StartCalendar(now, world, error)) return refuse(error);
 
   // Without the pattern data there is no game: nothing else (store, network,
   // report) should have been touched.
   content::PatternSetLoadResult loaded = content::LoadPatternSet(options.assetsDir + "/patterns");
-  if (!loaded.Ok()) return CannotStart(loaded.error);
+  if (!loaded.Ok()) return refuse(loaded.error);
   auto patternSet = std::make_shared<const content::PatternSet>(std::move(loaded.set));
 
-  // The store should not be opened for a window that cannot open.
-  platform::SdlWindow window;
-  std::unique_ptr<platform::WindowLoop> windowLoop;
-  if (!OpenWindow(options, world, window, windowLoop, error)) return CannotStart(error);
+  // The store should not be opened for a window that cannot open. Without a
+  // display or a GL context there is no game to show; headless has no host.
+  if (!options.headless) {
+    s.window = OpenFrameHost(options, world, error);
+    if (!s.window) return refuse(error);
+  }
 
   std::string storeInUse;
-  InstallGamePlatform(options, world, std::move(inputs.recordedPrefs), storeInUse);
-  if (!storeInUse.empty()) return CannotStart("the preference store " + storeInUse + "; close that copy first");
-  SizeScreen(options, world, windowLoop.get());
-  WriteRecordingHead(options, world, seed, now, recorder);
+  InstallGamePlatform(options, world, std::move(s.inputs.recordedPrefs), storeInUse);
+  if (!storeInUse.empty()) return refuse("the preference store " + storeInUse + "; close that copy first");
+  SizeScreen(options, world, s.window.get());
+  WriteRecordingHead(options, world, seed, now, s.recorder);
 
   platform::RunStartupHooks(world);
-  content::GameScene scene;
-  RegisterScenes(options, world, patternSet, scene);
-  recorder.AfterFrame(world.GetInput());
+  RegisterScenes(options, world, patternSet, s.scene);
+  s.recorder.AfterFrame(world.GetInput());
 
-  const RunLoop run{options, world, windowLoop.get(), inputs.script, recorder, scene, trace.get()};
-  const StartupFrameWatch watch = PlayFrames(run);
-  CloseWithQuit(run);
-  PrintRunSummary(world, scene, watch);
-  return RunExitCode(options, trace.get(), windowLoop.get());
+  s.loop.emplace(RunLoop{s.options, world, s.window.get(), s.inputs.script, s.recorder, s.scene, s.trace.get()});
+  s.frame.frames = FramesToRun(options);
+  if (options.bot) s.frame.bot.emplace();
+  exitCode = 0;
+  return std::unique_ptr<GameRun>(new GameRun(std::move(state)));
+}
+
+int RunGame(const GameOptions& options) {
+  int exitCode = 0;
+  std::unique_ptr<GameRun> run = StartGame(options, exitCode);
+  if (!run) return exitCode;
+  while (run->Frame()) {
+  }
+  return run->Finish();
 }
 
 }  // namespace app

@@ -2,9 +2,15 @@
 // Runs the game: the platform's services, the start-up hook, the pattern data,
 // the game scene, then frames until the run ends.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "app/screen_size.h"
+
+namespace platform {
+class FrameHost;
+class World;
+}
 
 namespace app {
 
@@ -50,5 +56,33 @@ struct GameOptions {
 // recording file, bad date,
 // no display or GL context for a window, a screenshot that cannot be written).
 int RunGame(const GameOptions& options);
+
+// A run taken one frame at a time, for hosts that own the loop themselves
+// (a browser calls back once per display frame; nothing may block it).
+class GameRun {
+ public:
+  struct State;
+  explicit GameRun(std::unique_ptr<State> state);
+  ~GameRun();
+  GameRun(const GameRun&) = delete;
+  GameRun& operator=(const GameRun&) = delete;
+
+  // Plays one frame; false once the run should end (its length, a quit, the
+  // window's own end). Call Finish() then.
+  bool Frame();
+  // Closes the run like a quit (the quit call-ins run, the store is saved),
+  // prints the summary and returns RunGame's exit code. Safe to call twice.
+  int Finish();
+  platform::World& GetWorld();
+  // What shows the frames; null headless.
+  platform::FrameHost* Host();
+
+ private:
+  std::unique_ptr<State> state_;
+};
+
+// Everything RunGame does before the first frame. Null, with the exit code
+// (2) and the reason printed, when the game cannot start.
+std::unique_ptr<GameRun> StartGame(const GameOptions& options, int& exitCode);
 
 }  // namespace app

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "app/game_drawer.h"
 #include "build_settings.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/desktop/desktop_device.h"
@@ -12,6 +13,8 @@
 #include "platform/desktop/jsonl_analytics.h"
 #include "platform/openal/openal_audio.h"
 #include "platform/sdl/sdl_url_opener.h"
+#include "platform/sdl/sdl_window.h"
+#include "platform/desktop/window_loop.h"
 #include "platform/desktop/simulated_ad_network.h"
 #include "platform/sqlite/sqlite_preferences.h"
 #include "platform/physics.h"
@@ -62,6 +65,30 @@ void InstallPlatform(platform::World& world, const PlatformOptions& options) {
   platform::InstallAudio(world, options.headless);
   platform::InstallPhysics(world);
   platform::InstallUi(world);
+}
+
+std::unique_ptr<platform::FrameHost> OpenFrameHost(const GameOptions& options, platform::World& world,
+                                                   std::string& error) {
+  platform::WindowOptions windowOptions;
+  if (options.screen.width > 0) {
+    windowOptions.width = options.screen.width;
+    windowOptions.height = options.screen.height;
+  }
+  platform::WindowLoopOptions loopOptions;
+  loopOptions.fps = options.fps;
+  loopOptions.screenshotPath = options.screenshotPath;
+  loopOptions.screenshotAt = options.screenshotAt;
+  loopOptions.exitAfterScreenshot = options.exitAfterScreenshot;
+  loopOptions.benchFrames = options.benchFrames;
+  windowOptions.vsync = loopOptions.screenshotPath.empty() && loopOptions.benchFrames == 0;
+  auto window = std::make_unique<platform::SdlWindow>();
+  if (!window->Open(windowOptions, error)) return nullptr;
+  std::unique_ptr<platform::FrameDrawer> drawer = MakeGameDrawer(options.assetsDir, world.GetLog());
+  if (!drawer->Init(error)) {
+    error += " [" + window->ContextDescription() + "]";
+    return nullptr;
+  }
+  return std::make_unique<platform::WindowLoop>(std::move(window), std::move(drawer), loopOptions);
 }
 
 }  // namespace app

@@ -2,14 +2,17 @@
 // Installs the platform services a world needs to run the game: the real
 // backends on the desktop, the same program with null devices headless.
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/game_app.h"
+#include "platform/frame_host.h"
 #include "platform/preferences.h"
 
-#include "platform/curl/curl_http_client.h"
+#include "platform/http_client.h"
 #include "platform/desktop/simulated_ad_network.h"
 
 namespace platform {
@@ -53,5 +56,10 @@ struct PlatformOptions {
 };
 
 void InstallPlatform(platform::World& world, const PlatformOptions& options);
+
+// The window (or page) that shows the game and takes its input: null with the
+// reason in `error` when it cannot open (no display, no GL context).
+std::unique_ptr<platform::FrameHost> OpenFrameHost(const GameOptions& options, platform::World& world,
+                                                   std::string& error);
 
 }  // namespace app

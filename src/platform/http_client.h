@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "build_settings.h"
 #include "platform/world.h"
 
 namespace platform {
@@ -30,6 +31,14 @@ struct HttpResult {
 };
 
 using HttpCallback = std::function<void(const HttpResult&)>;
+
+// Time-outs of a post; every backend keeps to them.
+struct HttpSettings {
+  // Milliseconds to establish the connection; typically 10 000.
+  long connectTimeoutMs = build_settings::kHttpConnectTimeoutMs;
+  // Milliseconds for the whole request, connection included; typically 30 000.
+  long timeoutMs = build_settings::kHttpTimeoutMs;
+};
 
 // The body of an application/x-www-form-urlencoded post: "name=value" pairs
 // joined by "&", in order. Names and values are taken as UTF-8 bytes: letters,

@@ -1,7 +1,8 @@
 #pragma once
 // Video: clips, the VideoPlayer component that plays one clip at a time onto a
 // texture, and the VideoBackend service that decodes (FFmpeg on the desktop,
-// RecordingVideoBackend headless and in tests).
+// the browser's <video> element on the web, RecordingVideoBackend headless
+// and in tests).
 //
 // A player has one clip. Play starts it, or goes on from where it was paused;
 // Stop returns to the first frame, so Stop then Play restarts the clip. Frames
@@ -58,6 +59,13 @@ class VideoBackend : public WorldService {
   // The picture of the frame shown, for a renderer to upload; null while
   // there is none. Backends that decode nothing (headless) show nothing.
   virtual const VideoFrame* CurrentFrame(PlayerId /*player*/) const { return nullptr; }
+  // A backend whose pictures never pass through memory (a browser's <video>
+  // element) draws the frame shown straight into the renderer's texture
+  // instead of handing out CurrentFrame.
+  virtual bool DrawsIntoTextures() const { return false; }
+  // Draws the frame shown into the GL texture named `glTexture`, sizing the
+  // texture to the picture; false while there is no picture to draw.
+  virtual bool DrawFrameInto(PlayerId /*player*/, uint32_t /*glTexture*/) const { return false; }
 };
 
 // Plays a clip through the world's VideoBackend. Without a backend it keeps

@@ -146,6 +146,12 @@ TEST_F(DesktopDeviceTest, FallsBackToTheSecondFileThenTheHostName) {
   const std::string hostFile = File("host", std::string(host) + "\n");
   EXPECT_EQ(DesktopDevice("com.example.a", {Missing(), empty}).DeviceId(),
             DesktopDevice("com.example.a", {hostFile}).DeviceId());
+
+  // A host name handed in stands in for the C library's, and only when no file has an id.
+  EXPECT_EQ(DesktopDevice("com.example.a", {Missing()}, "build-host").DeviceId(),
+            DesktopDevice("com.example.a", {File("given", "build-host\n")}).DeviceId());
+  EXPECT_EQ(DesktopDevice("com.example.a", {second}, "build-host").DeviceId(),
+            DesktopDevice("com.example.a", {second}).DeviceId());
 }
 
 TEST_F(DesktopDeviceTest, RefusesAdvertisingIdAtOnceWithoutAnswering) {

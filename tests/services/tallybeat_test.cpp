@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "build_settings.h"
 #include "platform/calendar.h"
 #include "platform/curl/curl_http_client.h"
 #include "platform/device.h"
@@ -176,9 +177,33 @@ INSTANTIATE_TEST_SUITE_P(Platforms, TallybeatRetry,
                                            RetryCase{platform::PlatformKind::kDesktop, true, 0, 2},
                                            RetryCase{platform::PlatformKind::kDesktop, false, 302, 2},
                                            RetryCase{platform::PlatformKind::kDesktop, false, 307, 2},
+                                           RetryCase{platform::PlatformKind::kWeb, false, 500, 2},
                                            RetryCase{platform::PlatformKind::kAndroid, false, 500, 11},
                                            RetryCase{platform::PlatformKind::kAndroid, true, 0, 11},
                                            RetryCase{platform::PlatformKind::kAndroid, false, 301, 11}));
+
+// A browser page runs on the player's phone, where the loopback collector of
+// development builds is the phone itself: it reports where phones do, but
+// repeats as the other platforms do.
+TEST(Tallybeat, EachPlatformReportsToItsEndpointWithItsRetryBudget) {
+  struct Case {
+    platform::PlatformKind platform;
+    std::string url;
+    int retries;
+    const char* name;
+  };
+  const std::string local = "http://127.0.0.1:3000/client/access";
+  for (const Case& c : {Case{platform::PlatformKind::kDesktop, local, 1, "unknown"},
+                        Case{platform::PlatformKind::kWeb, build_settings::kAccessEndpoint, 1, "unknown"},
+                        Case{platform::PlatformKind::kAndroid, build_settings::kAccessEndpoint, 10, "android"},
+                        Case{platform::PlatformKind::kIos, build_settings::kAccessEndpoint, 10, "ios"}}) {
+    AppRun run(kDay1, "", c.platform);
+    const Quillon::Accessor accessor(run.world);
+    EXPECT_EQ(accessor.url, c.url) << c.name;
+    EXPECT_EQ(accessor.RETRY_THRESHOLD, c.retries) << c.name;
+    EXPECT_EQ(accessor.Platform(), c.name);
+  }
+}
 
 TEST(Tallybeat, RetriesWaitASecondWithoutHoldingFrames) {
   testsupport::FormServer server;

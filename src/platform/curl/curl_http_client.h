@@ -23,18 +23,9 @@
 #include <thread>
 #include <vector>
 
-#include <build_settings.h>
-
 #include "platform/http_client.h"
 
 namespace platform {
-
-struct HttpSettings {
-  // Milliseconds to establish the connection; typically 10 000.
-  long connectTimeoutMs = build_settings::kHttpConnectTimeoutMs;
-  // Milliseconds for the whole request, connection included; typically 30 000.
-  long timeoutMs = build_settings::kHttpTimeoutMs;
-};
 
 // The socket of the transfer running on the worker, so going away can shut it
 // down at once: curl looks at its abort flag only about once a second while a

@@ -1,10 +1,11 @@
 #include "platform/desktop/desktop_device.h"
 
-#include <openssl/evp.h>
 #include <unistd.h>
 
 #include <climits>
 #include <fstream>
+
+#include "platform/sha256.h"
 
 namespace platform {
 
@@ -23,36 +24,23 @@ std::string FirstLine(const std::string& path) {
   return Trimmed(line);
 }
 
-std::string HostName() {
+std::string HostName(const std::string& given) {
+  if (!given.empty()) return given;
   char name[HOST_NAME_MAX + 1] = {};
   if (gethostname(name, sizeof(name) - 1) != 0) return "localhost";
   return name;
 }
 
-std::string MachineId(const std::vector<std::string>& files) {
+std::string MachineId(const std::vector<std::string>& files, const std::string& hostName) {
   for (const std::string& path : files) {
     std::string id = FirstLine(path);
     if (!id.empty()) return id;
   }
-  return HostName();
+  return HostName(hostName);
 }
 }  // namespace
 
-std::string Sha256Hex(const std::string& text) {
-  unsigned char digest[EVP_MAX_MD_SIZE];
-  unsigned int length = 0;
-  if (EVP_Digest(text.data(), text.size(), digest, &length, EVP_sha256(), nullptr) != 1) return {};
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string hex;
-  hex.reserve(length * 2);
-  for (unsigned int i = 0; i < length; ++i) {
-    hex += kHex[digest[i] >> 4];
-    hex += kHex[digest[i] & 0xF];
-  }
-  return hex;
-}
-
-DesktopDevice::DesktopDevice(std::string packageId, std::vector<std::string> machineIdFiles)
-    : packageId_(std::move(packageId)), deviceId_(Sha256Hex(MachineId(machineIdFiles) + ":" + packageId_)) {}
+DesktopDevice::DesktopDevice(std::string packageId, std::vector<std::string> machineIdFiles, std::string hostName)
+    : packageId_(std::move(packageId)), deviceId_(Sha256Hex(MachineId(machineIdFiles, hostName) + ":" + packageId_)) {}
 
 }  // namespace platform

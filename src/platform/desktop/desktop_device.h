@@ -13,9 +13,12 @@ namespace platform {
 
 class DesktopDevice : public Device {
  public:
-  // `machineIdFiles` are tried in order; tests pass their own.
-  explicit DesktopDevice(std::string packageId,
-                         std::vector<std::string> machineIdFiles = {"/etc/machine-id", "/var/lib/dbus/machine-id"});
+  // `machineIdFiles` are tried in order; tests pass their own. `hostName`
+  // stands in for the C library's host name where that library does not
+  // know it (the headless program under node); empty: gethostname().
+  explicit DesktopDevice(std::string packageId, std::vector<std::string> machineIdFiles = DefaultMachineIdFiles(),
+                         std::string hostName = {});
+  static std::vector<std::string> DefaultMachineIdFiles() { return {"/etc/machine-id", "/var/lib/dbus/machine-id"}; }
 
   PlatformKind Platform() const override { return PlatformKind::kDesktop; }
   std::string PackageId() const override { return packageId_; }
@@ -27,8 +30,5 @@ class DesktopDevice : public Device {
   std::string packageId_;
   std::string deviceId_;
 };
-
-// SHA-256 of the bytes of `text` as 64 lowercase hex digits.
-std::string Sha256Hex(const std::string& text);
 
 }  // namespace platform

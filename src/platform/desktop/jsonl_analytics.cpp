@@ -7,8 +7,11 @@ namespace platform {
 JsonlAnalytics::JsonlAnalytics(World& world, std::string dataDir, bool failStartup)
     : AnalyticsSdk(world), path_(std::move(dataDir) + "/analytics.jsonl"), failStartup_(failStartup) {}
 
+JsonlAnalytics::JsonlAnalytics(World& world, std::FILE* stream, std::string linePrefix)
+    : AnalyticsSdk(world), failStartup_(false), file_(stream), ownsFile_(false), linePrefix_(std::move(linePrefix)) {}
+
 JsonlAnalytics::~JsonlAnalytics() {
-  if (file_) std::fclose(file_);
+  if (file_ && ownsFile_) std::fclose(file_);
 }
 
 void JsonlAnalytics::Initialize(std::function<void()> onInitialized, std::function<void(bool)>) {
@@ -42,7 +45,7 @@ void JsonlAnalytics::Append(const nlohmann::ordered_json& line) {
     }
   }
   const std::string text = line.dump();
-  std::fprintf(file_, "%s\n", text.c_str());
+  std::fprintf(file_, "%s%s\n", linePrefix_.c_str(), text.c_str());
   std::fflush(file_);
 }
 

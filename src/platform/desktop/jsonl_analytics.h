@@ -2,7 +2,8 @@
 // The desktop analytics SDK: appends each event as one JSON line (name, value,
 // parameters, time) to analytics.jsonl in the data folder. Start-up finishes
 // at the next frame's service phase; `failStartup` makes it fail, to exercise
-// the game's failure path.
+// the game's failure path. The browser has no data folder: there the lines go
+// to a stream (the page's console), each after a fixed prefix.
 #include <cstdio>
 #include <string>
 
@@ -13,6 +14,8 @@ namespace platform {
 class JsonlAnalytics : public AnalyticsSdk, public FrameHook {
  public:
   JsonlAnalytics(World& world, std::string dataDir, bool failStartup);
+  // Writes to `stream`, which stays open; each line starts with `linePrefix`.
+  JsonlAnalytics(World& world, std::FILE* stream, std::string linePrefix);
   ~JsonlAnalytics() override;
 
   bool IsInitialized() const override { return initialized_; }
@@ -33,6 +36,8 @@ class JsonlAnalytics : public AnalyticsSdk, public FrameHook {
   bool pumpAdded_ = false;
   std::function<void()> onInitialized_;
   std::FILE* file_ = nullptr;
+  bool ownsFile_ = true;
+  std::string linePrefix_;
   bool openFailedLogged_ = false;
 };
 

@@ -37,9 +37,9 @@ double ThreadCpuMilliseconds() {
 
 }  // namespace
 
-WindowLoop::WindowLoop(SdlWindow& window, std::unique_ptr<FrameDrawer> drawer,
+WindowLoop::WindowLoop(std::unique_ptr<SdlWindow> window, std::unique_ptr<FrameDrawer> drawer,
                        const WindowLoopOptions& options)
-    : window_(window), drawer_(std::move(drawer)), options_(options), pump_(std::make_unique<SdlInputPump>()),
+    : window_(std::move(window)), drawer_(std::move(drawer)), options_(options), pump_(std::make_unique<SdlInputPump>()),
       fences_(std::make_unique<GlFrameFences>()) {
   if (options_.benchFrames > 0) {
     frameTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
@@ -52,7 +52,7 @@ WindowLoop::~WindowLoop() = default;
 void WindowLoop::Attach(World& world) {
   UiSystem* ui = world.Service<UiSystem>();
   int w = 0, h = 0;
-  window_.DrawableSize(w, h);
+  window_->DrawableSize(w, h);
   if (ui != nullptr) ui->SetScreenSize(w, h);
   pump_->onResize = [ui](int width, int height) {
     if (ui != nullptr) ui->SetScreenSize(width, height);
@@ -69,8 +69,8 @@ double WindowLoop::BeginFrame(World& world) {
   started_ = true;
 
   PointerSpace space;
-  window_.WindowSize(space.windowWidth, space.windowHeight);
-  window_.DrawableSize(space.drawableWidth, space.drawableHeight);
+  window_->WindowSize(space.windowWidth, space.windowHeight);
+  window_->DrawableSize(space.drawableWidth, space.drawableHeight);
   const double now = world.Clock().RealTime() + seconds;
   SDL_Event event;
   events_.clear();
@@ -81,7 +81,7 @@ double WindowLoop::BeginFrame(World& world) {
 
 void WindowLoop::EndFrame(World& world, const char* phase) {
   int w = 0, h = 0;
-  window_.DrawableSize(w, h);
+  window_->DrawableSize(w, h);
   drawer_->Draw(world, w, h);
   lastDrawCalls_ = drawer_->DrawCalls();
 
@@ -91,7 +91,7 @@ void WindowLoop::EndFrame(World& world, const char* phase) {
 
   if (!options_.screenshotPath.empty() && !screenshotTaken_ && world.Clock().RealTime() + 1e-9 >= options_.screenshotAt)
     TakeScreenshot();
-  window_.Present();
+  window_->Present();
   fences_->EndFrame();
 
   if (measuring) {
@@ -126,7 +126,7 @@ void WindowLoop::TakeScreenshot() {
   screenshotTaken_ = true;
   std::vector<uint8_t> rgba;
   int w = 0, h = 0;
-  if (!window_.ReadPixels(rgba, w, h) || !WritePng(options_.screenshotPath, rgba, w, h)) {
+  if (!window_->ReadPixels(rgba, w, h) || !WritePng(options_.screenshotPath, rgba, w, h)) {
     std::fprintf(stderr, "burstrun: cannot write the screenshot %s\n", options_.screenshotPath.c_str());
     finished_ = true;
     exitCode_ = 2;

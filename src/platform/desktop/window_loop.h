@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/frame_host.h"
 #include "platform/gl/frame_drawer.h"
 #include "platform/sdl/sdl_window.h"
 #include "platform/frame_stats.h"
@@ -36,29 +37,30 @@ struct WindowLoopOptions {
   int benchFrames = 0;  // > 0: measure this many frames once the game is on, then quit
 };
 
-class WindowLoop {
+class WindowLoop : public FrameHost {
  public:
-  WindowLoop(SdlWindow& window, std::unique_ptr<FrameDrawer> drawer, const WindowLoopOptions& options);
-  ~WindowLoop();
+  // Owns the window, so its GL context outlives the drawer.
+  WindowLoop(std::unique_ptr<SdlWindow> window, std::unique_ptr<FrameDrawer> drawer, const WindowLoopOptions& options);
+  ~WindowLoop() override;
   WindowLoop(const WindowLoop&) = delete;
   WindowLoop& operator=(const WindowLoop&) = delete;
 
   // Hooks the pump to the world's UI and screen size. Call once the
   // platform's services are installed.
-  void Attach(World& world);
+  void Attach(World& world) override;
   // Real seconds the coming frame lasts; the window's events are queued.
-  double BeginFrame(World& world);
+  double BeginFrame(World& world) override;
   // `phase`: the part of the game the frame showed ("run", "fever", ...), or
   // nullptr when the game scene is not on (benchmarks measure only the game,
   // and report each phase apart).
-  void EndFrame(World& world, const char* phase);
+  void EndFrame(World& world, const char* phase) override;
   // The run should end: the screenshot is saved and --exit-after asked for
   // it, the benchmark has its frames, or the screenshot could not be saved.
-  bool Finished() const { return finished_; }
+  bool Finished() const override { return finished_; }
   // 0, or 2 when the screenshot could not be written.
-  int ExitCode() const { return exitCode_; }
+  int ExitCode() const override { return exitCode_; }
   // Printed when the run ends: the benchmark's figures.
-  void Report() const;
+  void Report() const override;
 
  private:
   bool FixedStep() const { return !options_.screenshotPath.empty() || options_.benchFrames > 0; }
@@ -71,7 +73,7 @@ class WindowLoop {
   };
   PhaseTimes& TimesOf(const char* phase);
 
-  SdlWindow& window_;
+  std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<FrameDrawer> drawer_;
   WindowLoopOptions options_;
   std::unique_ptr<SdlInputPump> pump_;

@@ -18,7 +18,10 @@ namespace platform {
 
 namespace {
 
-constexpr const char* kSystemFont = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+// The font ships in the assets (cut to the characters the atlas bakes by
+// scripts/make-font), so every build draws the same glyphs and none depends
+// on what a system has installed.
+constexpr const char* kFontFile = "fonts/DejaVuSans-Bold.ttf";
 
 // Kept to what desktop GL, GLES and WebGL 2 all accept; BuildProgram adds
 // the version line.
@@ -126,17 +129,7 @@ bool UiRenderer::Init(const std::string& assetsDir, std::string& error) {
   glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(UiVertex, r)));
   glBindVertexArray(0);
 
-
-  // A font shipped with the game wins over the system's.
-  std::string fontPath = kSystemFont;
-  const std::filesystem::path fonts = std::filesystem::path(assetsDir) / "fonts";
-  std::error_code ec;
-  for (const auto& entry : std::filesystem::directory_iterator(fonts, ec)) {
-    if (entry.path().extension() == ".ttf") {
-      fontPath = entry.path().string();
-      break;
-    }
-  }
+  const std::string fontPath = (std::filesystem::path(assetsDir) / kFontFile).string();
   std::string fontError;
   if (font_.Load(fontPath, fontError)) {
     fontTexture_ = MakeTexture(font_.Width(), font_.Height(), font_.Pixels().data());
@@ -154,10 +147,11 @@ bool UiRenderer::Init(const std::string& assetsDir, std::string& error) {
 uint32_t UiRenderer::UploadVideo(const World& world, TextureHandle handle) {
   const VideoBackend* video = world.Service<VideoBackend>();
   if (!video) return 0;
+  const int64_t index = video->FrameIndex(handle.id);
+  if (video->DrawsIntoTextures()) return DrawnVideo(*video, handle.id, index);
   const VideoFrame* frame = video->CurrentFrame(handle.id);
   if (!frame || frame->width <= 0 || frame->height <= 0) return 0;
   VideoTexture& v = videos_[handle.id];
-  const int64_t index = video->FrameIndex(handle.id);
   if (v.texture == 0 || v.width != frame->width || v.height != frame->height) {
     if (v.texture) glDeleteTextures(1, &v.texture);
     v.texture = MakeTexture(frame->width, frame->height, frame->rgba.data());
@@ -171,6 +165,19 @@ uint32_t UiRenderer::UploadVideo(const World& world, TextureHandle handle) {
   }
   v.frameIndex = index;
   v.drawnAt = drawSerial_;
+  return v.texture;
+}
+
+// The backend draws its picture into our texture, again only when the frame
+// shown moved on; until its first picture the surface shows nothing.
+uint32_t UiRenderer::DrawnVideo(const VideoBackend& video, uint32_t player, int64_t index) {
+  VideoTexture& v = videos_[player];
+  if (v.texture == 0) v.texture = MakeTexture(1, 1, nullptr);
+  v.drawnAt = drawSerial_;
+  if (index != v.frameIndex) {
+    if (!video.DrawFrameInto(player, v.texture)) return v.frameIndex < 0 ? 0 : v.texture;
+    v.frameIndex = index;
+  }
   return v.texture;
 }
 

@@ -4,9 +4,11 @@
 // or OpenGL ES 3.0, over whatever is already in the framebuffer.
 //
 // One dynamic vertex buffer per frame and one draw per texture change
-// (ui_batcher.h): the game screen takes about a dozen draws. Sprites load on
-// first use from <assets>/images; video surfaces show the video backend's frame
-// of their player (VideoBackend::CurrentFrame), uploaded when it changes.
+// (ui_batcher.h): the game screen takes about a dozen draws. The font is
+// <assets>/fonts/DejaVuSans-Bold.ttf; sprites load on first use from
+// <assets>/images; video surfaces show the video backend's frame of their
+// player (VideoBackend::CurrentFrame), uploaded when it changes, or drawn into
+// the texture by a backend that keeps its pictures itself (the browser's).
 //
 // Draw leaves blending on (straight alpha) and depth testing and face culling
 // off; the 3D renderer sets its own state each frame.
@@ -23,6 +25,7 @@
 namespace platform {
 
 class Log;
+class VideoBackend;
 class World;
 
 class UiRenderer {
@@ -64,6 +67,7 @@ class UiRenderer {
 
   void Report(const std::string& line);
   uint32_t UploadVideo(const World& world, TextureHandle handle);
+  uint32_t DrawnVideo(const VideoBackend& video, uint32_t player, int64_t index);
 
   bool ready_ = false;
   uint32_t program_ = 0;

@@ -7,7 +7,14 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+// Loopback devices (offline mixing for the tests) are OpenAL Soft's
+// extension; the browser's OpenAL has none, and opens only real output.
+#if __has_include(<AL/alext.h>)
 #include <AL/alext.h>
+#define BURSTRUN_AL_LOOPBACK 1
+#else
+#define BURSTRUN_AL_LOOPBACK 0
+#endif
 
 #include <algorithm>
 #include <map>
@@ -36,7 +43,8 @@ struct OpenAlAudio::Impl {
 
   ALCdevice* device = nullptr;
   ALCcontext* context = nullptr;
-  LPALCRENDERSAMPLESSOFT render = nullptr;  // set on loopback devices only
+  // Set on loopback devices only; the extension's alcRenderSamplesSOFT.
+  void (*render)(ALCdevice*, ALCvoid*, ALCsizei) = nullptr;
 
   std::vector<Source> sources;
   std::vector<Slot> slots;
@@ -167,6 +175,10 @@ namespace {
 // a machine has no sound card; the game says it in one line instead. Only
 // the device's opening is hushed, at start-up, before any other thread runs.
 ALCdevice* OpenDeviceQuietly() {
+#ifdef __EMSCRIPTEN__
+  // The browser's OpenAL is Web Audio and prints nothing.
+  return Al().alcOpenDevice(nullptr);
+#else
   std::fflush(stderr);
   const int saved = dup(STDERR_FILENO);
   const int devNull = open("/dev/null", O_WRONLY);
@@ -179,6 +191,7 @@ ALCdevice* OpenDeviceQuietly() {
   if (devNull >= 0) close(devNull);
   if (saved >= 0) close(saved);
   return device;
+#endif
 }
 
 }  // namespace
@@ -205,6 +218,13 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(World& world, ClipLoader loader, 
 std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(World& world, ClipLoader loader, int sampleRate,
                                                        std::string& error) {
   if (LoadOpenAl(error) == nullptr) return nullptr;
+#if !BURSTRUN_AL_LOOPBACK
+  (void)world;
+  (void)loader;
+  (void)sampleRate;
+  error = "this OpenAL has no loopback devices";
+  return nullptr;
+#else
   if (!Al().alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) {
     error = "this OpenAL has no loopback devices";
     return nullptr;
@@ -226,6 +246,7 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::OpenLoopback(World& world, ClipLoader 
     return nullptr;
   }
   return std::unique_ptr<OpenAlAudio>(new OpenAlAudio(world, std::move(loader), std::move(impl)));
+#endif
 }
 
 void OpenAlAudio::RenderLoopback(int frames, std::vector<int16_t>& out) {

@@ -2,11 +2,9 @@
 
 #include "platform/sdl/sdl_library.h"
 
-#include <algorithm>
 #include <cctype>
 #include <string>
 
-#include "platform/ui_canvas.h"
 
 namespace platform {
 
@@ -30,12 +28,6 @@ std::string KeyName(const SDL_Keysym& key) {
 }
 
 }  // namespace
-
-Vec2 PixelsToCanvas(Vec2 pixels, int drawableWidth, int drawableHeight) {
-  const float w = static_cast<float>(drawableWidth), h = static_cast<float>(drawableHeight);
-  const float scale = std::min(w / Canvas::kReferenceWidth, h / Canvas::kReferenceHeight);
-  return Vec2((pixels.x - w * 0.5f) / scale, (h * 0.5f - pixels.y) / scale);
-}
 
 void SdlInputPump::Handle(const SDL_Event& event, const PointerSpace& space, double now,
                           std::vector<InputEvent>& out) {
@@ -76,7 +68,7 @@ void SdlInputPump::Handle(const SDL_Event& event, const PointerSpace& space, dou
         case SDL_WINDOWEVENT_FOCUS_LOST:
           // The world lets go of every held pointer; so does the pump, or the
           // button's later release would lift a finger that is no longer down.
-          held_.clear();
+          held_.Clear();
           out.push_back({InputKind::FocusLost, 0, Vec2(0, 0), {}, now});
           return;
         case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -104,32 +96,18 @@ void SdlInputPump::Handle(const SDL_Event& event, const PointerSpace& space, dou
   }
 }
 
-int SdlInputPump::FreePointerId() const {
-  for (int id = 1;; ++id) {
-    const bool used = std::any_of(held_.begin(), held_.end(), [id](const Held& h) { return h.pointerId == id; });
-    if (!used) return id;
-  }
-}
-
 void SdlInputPump::Press(bool mouse, SDL_FingerID finger, Vec2 pixels, const PointerSpace& space, double now,
                          std::vector<InputEvent>& out) {
-  auto same = [&](const Held& h) { return h.mouse == mouse && (mouse || h.finger == finger); };
-  if (std::any_of(held_.begin(), held_.end(), same)) return;
-  const Held held{mouse, finger, mouse ? 0 : FreePointerId()};
-  const Vec2 canvas = PixelsToCanvas(pixels, space.drawableWidth, space.drawableHeight);
-  held_.push_back(held);
-  out.push_back({InputKind::PointerDown, held.pointerId, canvas, {}, now});
+  const int id = held_.Press(mouse, finger);
+  if (id < 0) return;
+  out.push_back({InputKind::PointerDown, id, PixelsToCanvas(pixels, space.drawableWidth, space.drawableHeight), {}, now});
 }
 
 void SdlInputPump::Release(bool mouse, SDL_FingerID finger, Vec2 pixels, const PointerSpace& space, double now,
                            std::vector<InputEvent>& out) {
-  auto same = [&](const Held& h) { return h.mouse == mouse && (mouse || h.finger == finger); };
-  auto held = std::find_if(held_.begin(), held_.end(), same);
-  if (held == held_.end()) return;
-  const int id = held->pointerId;
-  held_.erase(held);
-  out.push_back(
-      {InputKind::PointerUp, id, PixelsToCanvas(pixels, space.drawableWidth, space.drawableHeight), {}, now});
+  const int id = held_.Release(mouse, finger);
+  if (id < 0) return;
+  out.push_back({InputKind::PointerUp, id, PixelsToCanvas(pixels, space.drawableWidth, space.drawableHeight), {}, now});
 }
 
 }  // namespace platform

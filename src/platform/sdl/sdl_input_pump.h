@@ -17,6 +17,7 @@
 #include <functional>
 #include <vector>
 
+#include "platform/held_pointers.h"
 #include "platform/input.h"
 #include "platform/math.h"
 
@@ -29,9 +30,6 @@ struct PointerSpace {
   int drawableWidth = 540, drawableHeight = 960;  // pixels
 };
 
-// A point of the drawable, in pixels from the top-left corner, in canvas units.
-Vec2 PixelsToCanvas(Vec2 pixels, int drawableWidth, int drawableHeight);
-
 class SdlInputPump {
  public:
   // The drawable changed size (resize, moved to a screen of another density).
@@ -41,21 +39,15 @@ class SdlInputPump {
   void Handle(const SDL_Event& event, const PointerSpace& space, double now, std::vector<InputEvent>& out);
 
   // Pointers this pump saw go down and not yet up.
-  size_t HeldCount() const { return held_.size(); }
+  size_t HeldCount() const { return held_.Count(); }
 
  private:
-  struct Held {
-    bool mouse;
-    SDL_FingerID finger;
-    int pointerId;
-  };
   void Press(bool mouse, SDL_FingerID finger, Vec2 pixels, const PointerSpace& space, double now,
              std::vector<InputEvent>& out);
   void Release(bool mouse, SDL_FingerID finger, Vec2 pixels, const PointerSpace& space, double now,
                std::vector<InputEvent>& out);
-  int FreePointerId() const;
 
-  std::vector<Held> held_;
+  HeldPointers held_;
   bool minimised_ = false;
 };
 

@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <pwd.h>
 #include <system_error>
 
+#include "platform/aside_name.h"
 #include "platform/sqlite/sqlite_preferences.h"
 #include "platform/sqlite/sqlite_rows.h"
 #include "platform/log.h"
@@ -171,15 +171,6 @@ std::vector<std::pair<std::string, PrefValue>> ReadWhatRemains(const std::string
   return {};
 }
 
-std::string LocalStamp() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char buf[32];
-  std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &local);
-  return buf;
-}
-
 bool Exists(const std::string& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
@@ -190,10 +181,7 @@ bool Exists(const std::string& path) {
 // The journal must go too: a fresh file would otherwise replay a stale WAL.
 // Returns the new name, or "" with `error` set when the file could not be moved.
 std::string MoveAside(const std::string& path, std::string& error) {
-  std::string target = path + ".corrupt-" + LocalStamp();
-  for (int n = 2; Exists(target) || Exists(target + "-wal"); ++n) {
-    target = path + ".corrupt-" + LocalStamp() + "-" + std::to_string(n);
-  }
+  const std::string target = AsideName(path, [](const std::string& name) { return Exists(name) || Exists(name + "-wal"); });
   std::error_code ec;
   fs::rename(path, target, ec);
   if (ec) {

@@ -22,6 +22,15 @@ bool IsPhone(const platform::World& world) {
   return device->Platform() == platform::PlatformKind::kAndroid || device->Platform() == platform::PlatformKind::kIos;
 }
 
+// A page in a phone's browser is played on the phone, where this machine's
+// loopback address is the phone itself: it reports to the publisher's
+// endpoint as the phone builds do, and repeats a failure as the other
+// platforms do.
+bool IsWeb(const platform::World& world) {
+  const platform::Device* device = world.Service<platform::Device>();
+  return device && device->Platform() == platform::PlatformKind::kWeb;
+}
+
 // Waits without blocking the main thread, then posts again. A free routine:
 // it belongs to no scene object and ends with the world.
 platform::Routine RetryAfterPause(Accessor* accessor) {
@@ -33,7 +42,9 @@ platform::Routine RetryAfterPause(Accessor* accessor) {
 Accessor::Accessor(platform::World& world) : world_(world) {
   const bool phone = IsPhone(world);
   RETRY_THRESHOLD = phone ? 10 : 1;
-  url = !endpointSetting.empty() ? endpointSetting : (phone ? build_settings::kAccessEndpoint : kLocalEndpoint);
+  const bool publisherEndpoint = phone || IsWeb(world);
+  url = !endpointSetting.empty() ? endpointSetting
+                                 : (publisherEndpoint ? build_settings::kAccessEndpoint : kLocalEndpoint);
 }
 
 std::string Accessor::CountryCode() const {

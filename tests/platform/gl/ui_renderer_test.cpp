@@ -1,3 +1,4 @@
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
 
@@ -37,8 +38,20 @@ constexpr int kH = UiOffscreenGl::kHeight;
 constexpr int kCx = kW / 2;
 constexpr int kCy = kH / 2;
 
+// A folder of assets holding only the shipped font, so tests of texts draw
+// the game's glyphs while every sprite is missing.
+std::string AssetsWithFont(const std::string& name) {
+  const std::string dir = testing::TempDir() + "/" + name;
+  std::filesystem::create_directories(dir + "/fonts");
+  std::filesystem::copy_file(BURSTRUN_SOURCE_DIR "/assets/fonts/DejaVuSans-Bold.ttf",
+                             dir + "/fonts/DejaVuSans-Bold.ttf",
+                             std::filesystem::copy_options::overwrite_existing);
+  return dir;
+}
+
 // A world with one canvas sized to the test window, and a renderer whose
-// assets folder is empty: every sprite is missing and draws as its colour.
+// assets folder holds only the font: every sprite is missing and draws as its
+// colour.
 struct UiScene {
   UiOffscreenGl gl;
   World world;
@@ -54,8 +67,7 @@ struct UiScene {
     canvas->AddComponent<Canvas>();
     if (!gl.Ok()) return;
     renderer.SetLog(&world.GetLog());
-    const std::string assets = testing::TempDir() + "/ui_renderer_assets";
-    std::filesystem::create_directories(assets);
+    const std::string assets = AssetsWithFont("ui_renderer_assets");
     std::string error;
     EXPECT_TRUE(renderer.Init(assets, error)) << error;
   }
@@ -272,31 +284,42 @@ TEST(UiRenderer, PlainRectanglesShareADrawApartFromTexts) {
   EXPECT_EQ(s.renderer.DrawCalls(), 2);
 }
 
-// A damaged font shipped with the game: one line, no texts, images still drawn.
-TEST(UiRenderer, DamagedFontLeavesTextsOutAndSaysSoOnce) {
-  UiScene s;
-  REQUIRE_GL(s);
-  const std::string dir = testing::TempDir() + "/ui_bad_font_assets";
-  std::filesystem::create_directories(dir + "/fonts");
-  {
-    FILE* f = std::fopen((dir + "/fonts/broken.ttf").c_str(), "wb");
-    ASSERT_NE(f, nullptr);
-    std::fputs("this is not a font file at all", f);
-    std::fclose(f);
+// The font comes from the assets alone: missing there (even with the system's
+// copy installed) or damaged, it is one line, no texts, images still drawn.
+TEST(UiRenderer, MissingOrDamagedFontLeavesTextsOutAndSaysSoOnce) {
+  struct Case {
+    const char* folder;
+    const char* contents;  // null: no font file at all
+    const char* line;
+  };
+  for (const Case& c : {Case{"ui_no_font_assets", nullptr, "UI: cannot read font "},
+                        Case{"ui_bad_font_assets", "this is not a font file at all", "UI: not a usable font: "}}) {
+    SCOPED_TRACE(c.folder);
+    UiScene s;
+    REQUIRE_GL(s);
+    const std::string dir = AssetsWithFont(c.folder);
+    const std::string font = dir + "/fonts/DejaVuSans-Bold.ttf";
+    std::filesystem::remove(font);
+    if (c.contents) {
+      FILE* f = std::fopen(font.c_str(), "wb");
+      ASSERT_NE(f, nullptr);
+      std::fputs(c.contents, f);
+      std::fclose(f);
+    }
+    UiRenderer renderer;
+    renderer.SetLog(&s.world.GetLog());
+    std::string error;
+    ASSERT_TRUE(renderer.Init(dir, error)) << error;
+    EXPECT_FALSE(renderer.HasFont());
+    EXPECT_EQ(s.log.Count(c.line + font + "; texts are not drawn"), 1);
+    s.world.CreateObject("Label", s.canvas).AddComponent<Text>("HOLD TO RUN", 100, Vec2(900, 200));
+    s.AddImage(Vec2(0, 600), Vec2(200, 200));
+    s.gl.Clear(0, 0, 0);
+    renderer.Draw(s.world, kW, kH);
+    s.gl.Capture();
+    EXPECT_EQ(s.gl.CountBrighterThan(20, 0, kCy - 40, kW, kCy + 40), 0);
+    EXPECT_TRUE(s.Lit(kCx, kCy - 150));
   }
-  UiRenderer renderer;
-  renderer.SetLog(&s.world.GetLog());
-  std::string error;
-  ASSERT_TRUE(renderer.Init(dir, error)) << error;
-  EXPECT_FALSE(renderer.HasFont());
-  EXPECT_EQ(s.log.Count("UI: not a usable font: " + dir + "/fonts/broken.ttf"), 1);
-  s.world.CreateObject("Label", s.canvas).AddComponent<Text>("HOLD TO RUN", 100, Vec2(900, 200));
-  s.AddImage(Vec2(0, 600), Vec2(200, 200));
-  s.gl.Clear(0, 0, 0);
-  renderer.Draw(s.world, kW, kH);
-  s.gl.Capture();
-  EXPECT_EQ(s.gl.CountBrighterThan(20, 0, kCy - 40, kW, kCy + 40), 0);
-  EXPECT_TRUE(s.Lit(kCx, kCy - 150));
 }
 
 TEST(FontAtlas, MissingOrWrongFileIsAnErrorNamingIt) {
@@ -312,7 +335,7 @@ TEST(FontAtlas, MissingOrWrongFileIsAnErrorNamingIt) {
 TEST(FontAtlas, FitsItsGlyphsAndKeepsMetricsAfterReleasingPixels) {
   FontAtlas font;
   std::string error;
-  ASSERT_TRUE(font.Load("/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf", error)) << error;
+  ASSERT_TRUE(font.Load(BURSTRUN_SOURCE_DIR "/assets/fonts/DejaVuSans-Bold.ttf", error)) << error;
   ASSERT_EQ(font.Pixels().size(), static_cast<size_t>(font.Width()) * static_cast<size_t>(font.Height()) * 4);
   float lowest = 0;
   for (int c = FontAtlas::kFirstChar; c <= FontAtlas::kLastChar; ++c) {
@@ -331,6 +354,37 @@ TEST(FontAtlas, FitsItsGlyphsAndKeepsMetricsAfterReleasingPixels) {
   EXPECT_TRUE(font.Pixels().empty());
   EXPECT_TRUE(font.Loaded());
   EXPECT_FLOAT_EQ(font.LineWidth("HOLD TO RUN"), width);
+}
+
+// The shipped font is cut down from the system's DejaVu Sans Bold: baked, it
+// must give the same atlas, metrics and kerning for every character the atlas
+// holds, or the cut lost a glyph, an outline or a kerning pair.
+TEST(FontAtlas, ShippedFontBakesAsTheFontItWasCutFrom) {
+  const std::string full = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+  if (!std::filesystem::exists(full)) GTEST_SKIP() << "no " << full << " to compare with";
+  FontAtlas shipped, original;
+  std::string error;
+  ASSERT_TRUE(shipped.Load(BURSTRUN_SOURCE_DIR "/assets/fonts/DejaVuSans-Bold.ttf", error)) << error;
+  ASSERT_TRUE(original.Load(full, error)) << error;
+  ASSERT_EQ(shipped.Width(), original.Width());
+  ASSERT_EQ(shipped.Height(), original.Height());
+  EXPECT_TRUE(shipped.Pixels() == original.Pixels());
+  EXPECT_EQ(shipped.Ascent(), original.Ascent());
+  int kerned = 0;
+  for (int a = FontAtlas::kFirstChar; a <= FontAtlas::kLastChar; ++a) {
+    const auto ca = static_cast<unsigned char>(a);
+    const BakedGlyph& g = shipped.Glyph(ca);
+    const BakedGlyph& o = original.Glyph(ca);
+    EXPECT_EQ(g.advance, o.advance) << static_cast<char>(a);
+    EXPECT_EQ(g.size, o.size) << static_cast<char>(a);
+    EXPECT_EQ(g.offset, o.offset) << static_cast<char>(a);
+    for (int b = FontAtlas::kFirstChar; b <= FontAtlas::kLastChar; ++b) {
+      const auto cb = static_cast<unsigned char>(b);
+      EXPECT_EQ(shipped.Kerning(ca, cb), original.Kerning(ca, cb)) << static_cast<char>(a) << static_cast<char>(b);
+      kerned += original.Kerning(ca, cb) != 0 ? 1 : 0;
+    }
+  }
+  EXPECT_GT(kerned, 100) << "the original kerns many pairs, so the comparison means something";
 }
 
 // The committed promotion clip on a raw image: its current frame is what shows,
@@ -392,6 +446,59 @@ TEST(UiRenderer, RawImageShowsTheCurrentVideoFrame) {
   }
   ASSERT_GT(changed, 0) << "the clip shows the same picture a second later";
   EXPECT_EQ(shown, changed);
+}
+
+// A backend that keeps its pictures itself (as the browser's does) paints a
+// flat colour into the renderer's texture when asked.
+class PaintingVideo : public RecordingVideoBackend {
+ public:
+  using RecordingVideoBackend::RecordingVideoBackend;
+  bool DrawsIntoTextures() const override { return true; }
+  bool DrawFrameInto(PlayerId, uint32_t glTexture) const override {
+    ++asked;
+    if (!hasPicture) return false;
+    const unsigned char texel[8] = {red, green, 0, 255, red, green, 0, 255};
+    glBindTexture(GL_TEXTURE_2D, glTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, texel);
+    return true;
+  }
+  bool hasPicture = false;
+  unsigned char red = 255, green = 0;
+  mutable int asked = 0;
+};
+
+// Such a backend's picture shows once it has one, is drawn again only when
+// the frame shown moves on, and its later picture replaces the first.
+TEST(UiRenderer, BackendDrawingIntoTheTextureShowsItsFrames) {
+  UiScene s;
+  REQUIRE_GL(s);
+  auto& video = s.world.AddService(std::make_unique<PaintingVideo>(s.world));
+  const auto id = video.CreatePlayer();
+  video.SetClip(id, VideoClip{"1", "videos/1.mp4"});
+  SceneObject& surface = s.world.CreateObject("Video", s.canvas);
+  surface.AddComponent<RawImage>(Vec2(1080, 1920)).SetTexture(video.Texture(id));
+
+  s.Render();
+  EXPECT_GT(video.asked, 0);
+  EXPECT_EQ(s.gl.CountBrighterThan(0, 0, 0, kW, kH), 0) << "no picture yet: nothing drawn";
+
+  video.hasPicture = true;
+  s.Render();
+  EXPECT_GT(s.gl.Pixel(kCx, kCy).r, 240);
+  const int asked = video.asked;
+  s.Render();
+  s.Render();
+  EXPECT_EQ(video.asked, asked) << "the same frame is not drawn again";
+  EXPECT_GT(s.gl.Pixel(kCx, kCy).r, 240);
+
+  video.Play(id);
+  s.world.RunSeconds(0.2);
+  ASSERT_GT(video.FrameIndex(id), 0);
+  video.red = 0;
+  video.green = 255;
+  s.Render();
+  EXPECT_LT(s.gl.Pixel(kCx, kCy).r, 20);
+  EXPECT_GT(s.gl.Pixel(kCx, kCy).g, 240);
 }
 
 TEST(UiRenderer, HeldButtonIsDrawnDarkerAndSmaller) {

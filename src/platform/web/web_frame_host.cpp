@@ -1,0 +1,83 @@
+#include "platform/web/web_frame_host.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include "platform/ui_system.h"
+#include "platform/world.h"
+
+namespace platform {
+
+namespace {
+
+EM_JS(void, js_stats_reset, (), {
+  window.burstrunStats = {frames: 0, frameMs: [], cpuMs: [], phase: "", firstFrameAt: 0};
+});
+
+EM_JS(void, js_stats_frame, (double frameMs, double cpuMs, const char* phase), {
+  var s = window.burstrunStats;
+  if (s.frames === 0) s.firstFrameAt = performance.now();
+  s.frames += 1;
+  if (frameMs >= 0) {
+    s.frameMs.push(frameMs);
+    if (s.frameMs.length > 4096) s.frameMs.shift();
+  }
+  s.cpuMs.push(cpuMs);
+  if (s.cpuMs.length > 4096) s.cpuMs.shift();
+  s.phase = phase ? UTF8ToString(phase) : "";
+});
+
+}  // namespace
+
+WebFrameHost::WebFrameHost(std::unique_ptr<WebCanvas> canvas, std::unique_ptr<FrameDrawer> drawer)
+    : canvas_(std::move(canvas)), drawer_(std::move(drawer)), input_(canvas_->Selector()) {
+  js_stats_reset();
+  input_.onVisibility = [this](bool hidden) {
+    zeroFrame_ = true;
+    if (runFrameNow) runFrameNow();
+    // Shown again: the time away is not game time.
+    if (!hidden) lastStartMs_ = emscripten_get_now();
+  };
+}
+
+WebFrameHost::~WebFrameHost() = default;
+
+void WebFrameHost::Attach(World& world) {
+  world_ = &world;
+  if (UiSystem* ui = world.Service<UiSystem>()) ui->SetScreenSize(canvas_->Width(), canvas_->Height());
+  input_.onResize = [this] {
+    if (!canvas_->Fit() || !world_) return;
+    if (UiSystem* ui = world_->Service<UiSystem>()) ui->SetScreenSize(canvas_->Width(), canvas_->Height());
+  };
+}
+
+double WebFrameHost::BeginFrame(World& world) {
+  frameStartMs_ = emscripten_get_now();
+  double seconds = 1.0 / 60;
+  if (zeroFrame_) {
+    seconds = 0;
+  } else if (lastStartMs_ >= 0) {
+    seconds = std::max(0.0, (frameStartMs_ - lastStartMs_) / 1000.0);
+  }
+  if (!zeroFrame_) lastStartMs_ = frameStartMs_;
+  // A pixel-ratio change (the page dragged to another screen, a zoom) fires no resize.
+  if (canvas_->Fit()) {
+    if (UiSystem* ui = world.Service<UiSystem>()) ui->SetScreenSize(canvas_->Width(), canvas_->Height());
+  }
+  events_.clear();
+  input_.TakeEvents(world.Clock().RealTime() + seconds, events_);
+  for (InputEvent& e : events_) world.GetInput().Queue(std::move(e));
+  return seconds;
+}
+
+void WebFrameHost::EndFrame(World& world, const char* phase) {
+  const bool zero = zeroFrame_;
+  zeroFrame_ = false;
+  drawer_->Draw(world, canvas_->Width(), canvas_->Height());
+  if (zero) return;
+  const double now = emscripten_get_now();
+  const double sinceLast = world.Clock().FrameCount() > 1 ? world.Clock().RealDelta() * 1000.0 : -1;
+  js_stats_frame(sinceLast, now - frameStartMs_, phase);
+}
+
+}  // namespace platform
