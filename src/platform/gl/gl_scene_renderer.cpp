@@ -72,8 +72,8 @@ bool SceneRenderer::Init(std::string& error) {
   skyProgram_ = BuildProgram("sky", lighting + kSkyVertexShader, kSkyFragmentShader, error);
   if (skyProgram_) meshProgram_ = BuildProgram("mesh", lighting + kMeshVertexShader, lighting + kMeshFragmentShader, error);
   if (meshProgram_) {
-    waterProgram_ = BuildProgram("water", lighting + kMeshVertexShader,
-                                 "#define WATER 1\n" + lighting + kMeshFragmentShader, error);
+    const std::string water = "#define WATER 1\n" + lighting;
+    waterProgram_ = BuildProgram("water", water + kMeshVertexShader, water + kMeshFragmentShader, error);
   }
   if (waterProgram_) {
     spriteProgram_ = BuildProgram("sprite", lighting + kSpriteVertexShader, lighting + kSpriteFragmentShader, error);

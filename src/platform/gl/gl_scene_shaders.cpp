@@ -14,6 +14,12 @@ float Pow24(float x) {
   float x8 = x2 * x2 * x2 * x2;
   return x8 * x8 * x8;
 }
+// The cosine between n and the half-way vector of the sun and the eye
+// directions (both unit length), without normalising that vector: its
+// length is sqrt(2 + 2 sun.eye), so one inverse square root does.
+float HalfwayCosine(vec3 n, vec3 toEye) {
+  return (dot(n, uSunDir) + dot(n, toEye)) * inversesqrt(max(2.0 + 2.0 * dot(uSunDir, toEye), 1e-6));
+}
 // x^128 by squaring, for the sea's sharp sun glints.
 float Pow128(float x) {
   float x2 = x * x;
@@ -42,24 +48,43 @@ out vec3 vColour;
 // to nothing however large the screen.
 const int kSkyColumns = 4;
 const int kSkyRows = 48;
+
+// A screen point's sky colour: deepest blue straight up, the lower sky pale
+// for longer, as on a clear day, and a soft glow around the sun.
+vec3 SkyColour(vec2 p) {
+  // Points on the near and far planes: their difference is the view ray.
+  vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
+  vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
+  vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
+  float up = clamp(ray.y, 0.0, 1.0);
+  vec3 colour = mix(uHorizon, uZenith, pow(up, 0.6));
+  return colour + vec3(1.0, 0.95, 0.8) * 0.25 * Pow24(max(dot(ray, uSunDir), 0.0));
+}
+
+vec2 CornerPoint(int cell, int cx, int cy) {
+  return vec2(float(cell % kSkyColumns + cx) / float(kSkyColumns),
+              float(cell / kSkyColumns + cy) / float(kSkyRows)) * 2.0 - 1.0;
+}
+
 void main() {
   int cell = gl_VertexID / 6;
   int corner = gl_VertexID - cell * 6;
   // Corners of a cell: (0,0) (1,0) (1,1), (0,0) (1,1) (0,1).
   int cx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
   int cy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-  vec2 p = vec2(float(cell % kSkyColumns + cx) / float(kSkyColumns),
-                float(cell / kSkyColumns + cy) / float(kSkyRows)) * 2.0 - 1.0;
-  // Points on the near and far planes: their difference is the view ray.
-  vec4 nearPoint = uInverseViewProj * vec4(p, -1.0, 1.0);
-  vec4 farPoint = uInverseViewProj * vec4(p, 1.0, 1.0);
-  vec3 ray = normalize(farPoint.xyz / farPoint.w - nearPoint.xyz / nearPoint.w);
-  // Deepest blue straight up; the lower sky stays pale for longer, as on a clear day.
-  float up = clamp(ray.y, 0.0, 1.0);
-  vColour = mix(uHorizon, uZenith, pow(up, 0.6));
-  // A soft glow around the sun.
-  vColour += vec3(1.0, 0.95, 0.8) * 0.25 * Pow24(max(dot(ray, uSunDir), 0.0));
+  vec2 p = CornerPoint(cell, cx, cy);
+  vColour = SkyColour(p);
   gl_Position = vec4(p, 1.0, 1.0);
+  // A cell that is the horizon's colour at all four corners is that colour
+  // all over, which the clear already left there: below the horizon, most
+  // of the screen. Every vertex of such a cell goes to one point, so its
+  // triangles have no area and no pixel of it is even depth-tested.
+  vec3 most = vec3(0.0);
+  for (int i = 0; i < 4; ++i) {
+    vec3 d = abs(SkyColour(CornerPoint(cell, i & 1, i >> 1)) - uHorizon);
+    most = max(most, d);
+  }
+  if (max(most.r, max(most.g, most.b)) < 0.5 / 255.0) gl_Position = vec4(0.0, 0.0, 1.0, 1.0);
 }
 )";
 
@@ -82,9 +107,17 @@ uniform mat4 uViewProj;
 uniform float uTime;
 out vec3 vWorld;
 out vec3 vNormal;
-out vec3 vStripeSpace;
+out float vStripe;
 flat out vec4 vColor;  // flat: one per instance, so no pixel pays to interpolate them
 flat out float vFlags;
+// The fog, worked out per vertex: it changes so slowly with distance that
+// across a 30-unit track segment the straight blend between its ends stays
+// within a fifth of a colour step of the exact curve, and a pixel is spared
+// an exp2.
+out float vFog;
+#ifdef WATER
+out float vCalm;
+#endif
 
 // The long swell of the sea, in world units: 0.25 high at most.
 float Swell(vec2 p, float t) {
@@ -98,12 +131,22 @@ void main() {
   vec3 scale = vec3(length(aModel0.xyz), length(aModel1.xyz), length(aModel2.xyz));
   // Rotation times scale has this inverse transpose for normals: no inverse() per vertex.
   vNormal = mat3(model) * (aNormal / max(scale * scale, vec3(1e-8)));
-  // Object space at world size: stripes stick to the block as it turns and
-  // keep the same width on blocks of any size.
-  vStripeSpace = aPosition * scale;
+  // Across the diagonal bands, in object space at world size: stripes stick
+  // to the block as it turns and keep the same width on blocks of any size.
+  // Linear in the position, so interpolating it is exact.
+  vec3 stripeSpace = aPosition * scale;
+  vStripe = (stripeSpace.x + stripeSpace.y + stripeSpace.z) / 0.35;
   vWorld = world.xyz;
   vColor = aColor;
   vFlags = aFlags;
+  vec3 toEye = uCameraPos - world.xyz;
+  float squared = dot(toEye, toEye);
+  vFog = FogAmount(squared);
+#ifdef WATER
+  // Ripples shrink below a pixel far away and would only flicker there, so
+  // they calm down with distance and the far sea is the smooth swell.
+  vCalm = 35.0 / (35.0 + sqrt(squared));
+#endif
   gl_Position = uViewProj * world;
 }
 )";
@@ -112,9 +155,10 @@ const char* const kMeshFragmentShader = R"(
 uniform float uTime;
 in vec3 vWorld;
 in vec3 vNormal;
-in vec3 vStripeSpace;
+in float vStripe;
 flat in vec4 vColor;
 flat in float vFlags;
+in float vFog;
 layout(location = 0) out vec4 fragColor;
 
 vec3 Lit(vec3 base, vec3 n) {
@@ -146,26 +190,21 @@ vec2 RippleSlope(vec2 p, float t) {
   return vec2(dot(c, dirX), dot(c, dirZ));
 }
 
+in float vCalm;
+
 void main() {
-  vec3 toEye = uCameraPos - vWorld;
-  float squared = dot(toEye, toEye);
-  float inverse = inversesqrt(squared);
-  toEye *= inverse;
-  // Ripples shrink below a pixel far away and would only flicker there, so
-  // they calm down with distance and the far sea is the smooth swell.
-  float calm = 35.0 / (35.0 + squared * inverse);
-  vec2 slope = calm * RippleSlope(vWorld.xz, uTime);
+  vec3 toEye = normalize(uCameraPos - vWorld);
+  vec2 slope = vCalm * RippleSlope(vWorld.xz, uTime);
   vec3 n = normalize(vec3(-slope.x, 1.0, -slope.y));
   vec3 colour = Lit(vColor.rgb, n);
   // The sky's reflection at grazing angles, and sharp sun glints.
   float rim = 1.0 - max(dot(n, toEye), 0.0);
   float fresnel = (rim * rim) * (rim * rim);
   colour = mix(colour, uHorizon, 0.6 * fresnel);
-  vec3 h = normalize(uSunDir + toEye);
-  float glint = Pow128(max(dot(n, h), 0.0));
+  float glint = Pow128(max(HalfwayCosine(n, toEye), 0.0));
   colour += vec3(1.0, 0.97, 0.9) * 1.2 * glint;
   float alpha = min(1.0, vColor.a + fresnel * 0.3 + glint);
-  fragColor = vec4(mix(colour, uHorizon, FogAmount(squared)), alpha);
+  fragColor = vec4(mix(colour, uHorizon, vFog), alpha);
 }
 #else
 // The spot light nearest to what the camera looks at (the renderer picks
@@ -180,10 +219,11 @@ uniform vec4 uLightColour;
 vec3 SpotLight(vec3 n, vec3 world) {
   vec3 toLight = uLightPos.xyz - world;
   float squared = dot(toLight, toLight);
-  vec3 l = toLight * inversesqrt(squared);
-  float cone = clamp((dot(-l, uLightDir.xyz) - uLightDir.w) * uLightColour.w, 0.0, 1.0);
+  // Both cosines from the unnormalised vector and one inverse length.
+  float inverse = inversesqrt(squared);
+  float cone = clamp((-dot(toLight, uLightDir.xyz) * inverse - uLightDir.w) * uLightColour.w, 0.0, 1.0);
   float fade = max(1.0 - squared * uLightPos.w, 0.0);
-  return uLightColour.rgb * (max(dot(n, l), 0.0) * cone * fade);
+  return uLightColour.rgb * (max(dot(n, toLight), 0.0) * inverse * cone * fade);
 }
 
 void main() {
@@ -194,18 +234,15 @@ void main() {
   // Diagonal bands 0.35 units apart; the edge is blurred over one pixel so
   // distant blocks show a steady tone instead of crawling stripes.
   if (striped) {
-    float s = (vStripeSpace.x + vStripeSpace.y + vStripeSpace.z) / 0.35;
+    float s = vStripe;
     float w = max(fwidth(s), 1e-4);
     float band = smoothstep(0.5 - w, 0.5 + w, abs(fract(s) - 0.5) * 2.0);
     base *= mix(1.0, 0.45, band);
   }
   vec3 colour = Lit(base, n) + base * SpotLight(n, vWorld);
-  vec3 toEye = uCameraPos - vWorld;
-  float squared = dot(toEye, toEye);
-  vec3 h = normalize(uSunDir + toEye * inversesqrt(squared));
   // A soft highlight.
-  colour += vec3(0.12) * Pow24(max(dot(n, h), 0.0));
-  fragColor = vec4(mix(colour, uHorizon, FogAmount(squared)), vColor.a);
+  colour += vec3(0.12) * Pow24(max(HalfwayCosine(n, normalize(uCameraPos - vWorld)), 0.0));
+  fragColor = vec4(mix(colour, uHorizon, vFog), vColor.a);
 }
 #endif
 )";
