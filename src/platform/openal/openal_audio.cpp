@@ -205,8 +205,13 @@ std::unique_ptr<OpenAlAudio> OpenAlAudio::Open(World& world, ClipLoader loader, 
     return nullptr;
   }
   // The game uses no effects: without auxiliary sends each of the context's
-  // voices is smaller (0.8 MB less for the context's 256).
+  // voices is smaller (0.8 MB less for the context's 256). The browser's
+  // OpenAL has no effects extension, so there is nothing to turn off.
+#ifdef ALC_MAX_AUXILIARY_SENDS
   const ALCint attrs[] = {ALC_MAX_AUXILIARY_SENDS, 0, 0};
+#else
+  const ALCint* attrs = nullptr;
+#endif
   impl->context = Al().alcCreateContext(impl->device, attrs);
   if (!impl->context || !Al().alcMakeContextCurrent(impl->context)) {
     error = "the device refuses a context";
