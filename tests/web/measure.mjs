@@ -6,7 +6,8 @@
 //
 // Prints one line per size: frame interval median and 99th percentile (ms and
 // fps), the main thread's own work per frame (median, p99), the first frame
-// after load, and the wasm heap.
+// after load, the longest frame from the splash through the switch to the
+// game, and the wasm heap.
 import {launchChromium} from "./chromium.mjs";
 import {servePage} from "./serve.mjs";
 
@@ -50,7 +51,14 @@ for (const [width, height] of sizes) {
     }
   });
   for (let i = 0; i < 600 && !(await page.evaluate(() => window.burstrunStats.phase)); ++i) await sleep(50);
+  const playFrom = await page.evaluate(() => window.burstrunStats.frames);
   await sleep(3000);  // the first seconds of play: shaders, clips and sounds first used
+  // The splash, the switch to the game scene and the first frames of play
+  // (the frame list still holds every interval since the first frame).
+  const startUp = await page.evaluate((n) => ({
+    frame: Math.max(...window.burstrunStats.frameMs.slice(0, n)),
+    work: Math.max(...window.burstrunStats.cpuMs.slice(0, n)),
+  }), playFrom + 30);
   const from = await page.evaluate(() => window.burstrunStats.frames);
   while ((await page.evaluate(() => window.burstrunStats.frames)) < from + frames) await sleep(200);
   const sample = await page.evaluate((n) => {
@@ -68,7 +76,9 @@ for (const [width, height] of sizes) {
     `${width}x${height} stage ${sample.stage}: ${sample.frameMs.length} frames: interval median ${median.toFixed(2)} ms ` +
       `(${(1000 / median).toFixed(1)} fps), p99 ${p99.toFixed(2)} ms (${(1000 / p99).toFixed(1)} fps); ` +
       `main thread per frame median ${percentile(sample.cpuMs, 0.5).toFixed(2)} ms, p99 ${percentile(sample.cpuMs, 0.99).toFixed(2)} ms; ` +
-      `first frame ${(start.firstFrame - start.loadEnd).toFixed(0)} ms after the load event; wasm heap ${(sample.heap / 1048576).toFixed(0)} MiB`,
+      `first frame ${(start.firstFrame - start.loadEnd).toFixed(0)} ms after the load event; ` +
+      `from the splash to 30 frames into play: longest frame ${startUp.frame.toFixed(1)} ms, ` +
+      `longest main-thread work ${startUp.work.toFixed(1)} ms; wasm heap ${(sample.heap / 1048576).toFixed(0)} MiB`,
   );
   await chromium.close();
 }

@@ -2,6 +2,7 @@
 
 #include <emscripten.h>
 #include <emscripten/html5.h>
+#include <malloc.h>
 
 #include "platform/ui_system.h"
 #include "platform/world.h"
@@ -11,11 +12,14 @@ namespace platform {
 namespace {
 
 EM_JS(void, js_stats_reset, (), {
-  window.burstrunStats = {frames: 0, frameMs: [], cpuMs: [], phase: "", firstFrameAt: 0};
+  window.burstrunStats = {frames: 0, frameMs: [], cpuMs: [], phase: "", firstFrameAt: 0, heapInUse: 0, heapPeak: 0, covered: false};
 });
 
-EM_JS(void, js_stats_frame, (double frameMs, double cpuMs, const char* phase), {
+EM_JS(void, js_stats_frame, (double frameMs, double cpuMs, const char* phase, double heapInUse, bool covered), {
   var s = window.burstrunStats;
+  s.covered = covered;
+  s.heapInUse = heapInUse;
+  if (heapInUse > s.heapPeak) s.heapPeak = heapInUse;
   if (s.frames === 0) s.firstFrameAt = performance.now();
   s.frames += 1;
   if (frameMs >= 0) {
@@ -77,7 +81,10 @@ void WebFrameHost::EndFrame(World& world, const char* phase) {
   if (zero) return;
   const double now = emscripten_get_now();
   const double sinceLast = world.Clock().FrameCount() > 1 ? world.Clock().RealDelta() * 1000.0 : -1;
-  js_stats_frame(sinceLast, now - frameStartMs_, phase);
+  // The allocator's bytes in use: the wasm memory itself only ever grows, so
+  // it cannot show whether the game's own memory stays flat.
+  const double heapInUse = static_cast<double>(mallinfo().uordblks);
+  js_stats_frame(sinceLast, now - frameStartMs_, phase, heapInUse, world.GameCovered());
 }
 
 }  // namespace platform

@@ -9,8 +9,9 @@
 //
 // The page can read window.burstrunStats: frames drawn, the time between
 // frames and the main thread's own work per frame in ms (the last 4096 of
-// each), the phase of the game shown, and the time (performance.now) of the
-// first frame drawn.
+// each), the phase of the game shown, the time (performance.now) of the
+// first frame drawn, the allocator's bytes in use now and at most, and
+// whether a full-screen ad covers the game.
 #include <functional>
 #include <memory>
 
