@@ -1,6 +1,6 @@
 // The wasm heap over a long autopilot run in headless Chromium: the
 // allocator's bytes in use, sampled as the stages go by, its peak, and how
-// much it still grew after the first stage was cleared (a leak shows there).
+// much it still grew after the first sample (a leak shows there).
 //
 //   taskset -c 10,11 node heap_soak.mjs SITE_DIR [--minutes 10] [--size 540x960] [--every 15]
 import {launchChromium} from "./chromium.mjs";
@@ -57,11 +57,10 @@ while (Date.now() < end) {
               `in use ${mib(s.inUse)} MiB, peak ${mib(s.peak)} MiB, wasm memory ${mib(s.memory)} MiB`);
 }
 const last = samples[samples.length - 1];
-// The peak reached while stage 1 was still being played, against the one at the end.
-const firstStage = samples.filter((s) => s.stage <= 1);
-const peakInFirst = firstStage.length ? firstStage[firstStage.length - 1].peak : 0;
+// The first sample (the early stages go by in seconds) against the end.
+const first = samples[0];
 console.log(`heap peak ${mib(last.peak)} MiB over ${minutes} min (stage ${last.stage}); ` +
-            `peak by the end of stage 1 ${mib(peakInFirst)} MiB; grown after it ${mib(last.peak - peakInFirst)} MiB; ` +
+            `${mib(first.peak)} MiB at the first sample (stage ${first.stage}), grown ${mib(last.peak - first.peak)} MiB since; ` +
             `wasm memory ${mib(last.memory)} MiB`);
 await chromium.close();
 await server.close();
