@@ -81,6 +81,9 @@ class PhysicsWorld : public WorldService, public PhysicsStepper {
   // Dynamic bodies stepped outside the collision world just now because
   // nothing they could meet is near (PhysicsSettings::coastFarBodies).
   virtual size_t CoastingBodyCount() const { return 0; }
+  // Bullet objects standing for groups of colliders that share a moving
+  // ancestor, in the world or waiting there for their colliders to come back.
+  virtual size_t ColliderGroupCount() const { return 0; }
 
  private:
   float outOfReachBelow_ = -std::numeric_limits<float>::infinity();

@@ -823,3 +823,41 @@ TEST(PhysicsGroups, BlocksLeavingAndRejoiningASpinningGroupMeetAsSingleObjects) 
 
 }  // namespace
 }  // namespace platform
+
+namespace platform {
+namespace {
+
+// A block moved from one spinning pattern to the next keeps one group at a
+// time: the groups its earlier patterns left empty are recycled, not kept
+// (kept, a long run gathered one for every block ever thrown off its wall).
+TEST_F(PhysicsTest, GroupsLeftEmptyAreRecycledNotKept) {
+  SceneObject& container = world.CreateObject("container");
+  std::vector<SceneObject*> patterns;
+  for (int i = 0; i < 40; ++i) {
+    SceneObject& p = world.CreateObject("pattern", &container);
+    p.AddComponent<Spinner>(30.0f);
+    patterns.push_back(&p);
+  }
+  SceneObject& block = TriggerBox("block", Vec3(1), patterns[0]);
+  SceneObject& probe = world.CreateObject("probe");
+  probe.AddComponent<Collider>().SetSphere(0.2f);
+  Steps(1);
+  const size_t settled = physics->ColliderGroupCount();
+  for (SceneObject* p : patterns) {
+    block.SetParent(p, false);
+    Steps(1);
+    EXPECT_LE(physics->ColliderGroupCount(), settled);
+  }
+  // Still simulated and still meeting the probe from its last pattern.
+  EXPECT_EQ(physics->ColliderCount(), 2u);
+  log.clear();
+  block.SetParent(nullptr, false);
+  block.SetPosition(Vec3(50, 0, 0));
+  Steps(1);
+  block.SetPosition(Vec3(0));
+  Steps(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"block>probe@" + std::to_string(world.Clock().PhysicsStepCount())}));
+}
+
+}  // namespace
+}  // namespace platform

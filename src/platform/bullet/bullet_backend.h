@@ -45,6 +45,7 @@ class BulletPhysics final : public PhysicsWorld {
 
   size_t ColliderCount() const override;
   size_t CoastingBodyCount() const override { return coastList_.size(); }
+  size_t ColliderGroupCount() const override { return groups_.size(); }
 
   void Simulate(double stepSeconds) override;
 
@@ -67,6 +68,8 @@ class BulletPhysics final : public PhysicsWorld {
   static bool EditableInPlace(const Group& g);
   void MarkGroupDirty(Group& g);
   void RebuildGroup(Group& g);
+  Group& AddGroup(const GroupKey& key, SceneObject* anchor);
+  void RetireGroup(Group& g);
   void LayMember(Member& m, const SceneObject* anchor, const Vec3& anchorPos, const Quat& anchorRotInv) const;
   void SettleInPlace(Group& g);
   btTransform AnchorPose(const Group& g) const;
@@ -108,6 +111,11 @@ class BulletPhysics final : public PhysicsWorld {
   std::unordered_map<const Collider*, std::unique_ptr<Member>> members_;
   std::unordered_map<const SceneObject*, std::unique_ptr<Entity>> entities_;
   std::unordered_map<GroupKey, std::unique_ptr<Group>, GroupKeyHash> groups_;
+  // Groups whose last collider went, with their Bullet body, kept for the
+  // next ones. A group is keyed by its moving ancestor, and every block
+  // thrown off its wall becomes an ancestor of its own for a while: kept in
+  // the map, each of those stayed for good, a slow climb through a long run.
+  std::vector<decltype(groups_)::node_type> spareGroups_;
   std::vector<Group*> activeGroups_;
   std::vector<Entity*> dynamicList_;
   std::vector<Entity*> coastList_;

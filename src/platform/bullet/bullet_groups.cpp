@@ -57,16 +57,8 @@ void BulletPhysics::JoinGroup(Member& m) {
   SceneObject* object = &m.collider->Object();
   SceneObject* anchor = settings_.groupByMovingAncestor ? AnchorOf(object) : object;
   const GroupKey key{anchor, m.collider->IsTrigger(), m.collider->Layer()};
-  auto& slot = groups_[key];
-  if (!slot) {
-    slot = std::make_unique<Group>();
-    slot->anchor = anchor;
-    slot->trigger = key.trigger;
-    slot->layer = key.layer;
-    // A wall's worth of blocks coming back, without reaching for the heap in play.
-    slot->joining.reserve(16);
-  }
-  Group& g = *slot;
+  auto found = groups_.find(key);
+  Group& g = found != groups_.end() ? *found->second : AddGroup(key, anchor);
   m.group = &g;
   if (EditableInPlace(g)) {
     g.joining.push_back(&m);
@@ -74,6 +66,46 @@ void BulletPhysics::JoinGroup(Member& m) {
   }
   g.parts.push_back(&m);
   MarkGroupDirty(g);
+}
+
+// A group for a new moving ancestor: a kept one when there is one, so that
+// neither the group, its map entry nor its body comes from the heap in play.
+Group& BulletPhysics::AddGroup(const GroupKey& key, SceneObject* anchor) {
+  if (spareGroups_.empty()) {
+    auto made = std::make_unique<Group>();
+    // A wall's worth of blocks coming back, without reaching for the heap in play.
+    made->joining.reserve(16);
+    auto [it, added] = groups_.emplace(key, std::move(made));
+    Group& g = *it->second;
+    g.anchor = anchor;
+    g.trigger = key.trigger;
+    g.layer = key.layer;
+    return g;
+  }
+  auto node = std::move(spareGroups_.back());
+  spareGroups_.pop_back();
+  node.key() = key;
+  Group& g = *node.mapped();
+  g.anchor = anchor;
+  g.trigger = key.trigger;
+  g.layer = key.layer;
+  g.dirty = true;
+  g.anchorScale = Vec3(1, 1, 1);
+  g.checkedLayout = 0;
+  groups_.insert(std::move(node));
+  return g;
+}
+
+// The group's last collider has gone and it is out of the world: its shape
+// goes, its body is kept for the next group.
+void BulletPhysics::RetireGroup(Group& g) {
+  auto node = groups_.extract(GroupKey{g.anchor, g.trigger, g.layer});
+  g.compoundShape.reset();
+  g.compound = false;
+  g.boxStale = false;
+  g.asleep = false;
+  g.anchor = nullptr;
+  spareGroups_.push_back(std::move(node));
 }
 
 // A built trigger pattern whose blocks come and go (a wall bursts, its
@@ -126,8 +158,9 @@ void BulletPhysics::MarkGroupDirty(Group& g) {
 }
 
 // Takes the group out of Bullet, re-lays its shape from the members' current
-// placement and puts it back; an empty group waits, out of the world, for
-// its members to come back (a burst wall's blocks after their reset).
+// placement and puts it back; an empty group is retired, its body kept for
+// the next group that needs one (a burst wall's blocks after their reset
+// find their wall's group so again).
 void BulletPhysics::RebuildGroup(Group& g) {
   g.parts.insert(g.parts.end(), g.joining.begin(), g.joining.end());
   g.joining.clear();
@@ -144,6 +177,7 @@ void BulletPhysics::RebuildGroup(Group& g) {
     activeGroups_[slot]->activeSlot = slot;
     activeGroups_.pop_back();
     g.activeSlot = SIZE_MAX;
+    RetireGroup(g);
     return;
   }
   const Vec3 anchorPos = g.anchor->Position();

@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image_write.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -39,9 +40,13 @@ constexpr int kCx = kW / 2;
 constexpr int kCy = kH / 2;
 
 // A folder of assets holding only the shipped font, so tests of texts draw
-// the game's glyphs while every sprite is missing.
+// the game's glyphs while every sprite is missing. The folder is the running
+// test's own: the suite runs its tests as parallel processes, and one test
+// rewriting the font while another reads it made that one see no font.
 std::string AssetsWithFont(const std::string& name) {
-  const std::string dir = testing::TempDir() + "/" + name;
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string dir = testing::TempDir() + "/" + name + "_" + test->test_suite_name() + "_" + test->name() +
+                          "_" + std::to_string(getpid());
   std::filesystem::create_directories(dir + "/fonts");
   std::filesystem::copy_file(BURSTRUN_SOURCE_DIR "/assets/fonts/DejaVuSans-Bold.ttf",
                              dir + "/fonts/DejaVuSans-Bold.ttf",
