@@ -71,39 +71,35 @@ void BulletPhysics::JoinGroup(Member& m) {
 // A group for a new moving ancestor: a kept one when there is one, so that
 // neither the group, its map entry nor its body comes from the heap in play.
 Group& BulletPhysics::AddGroup(const GroupKey& key, SceneObject* anchor) {
+  Group* g = nullptr;
   if (spareGroups_.empty()) {
     auto made = std::make_unique<Group>();
     // A wall's worth of blocks coming back, without reaching for the heap in play.
     made->joining.reserve(16);
-    auto [it, added] = groups_.emplace(key, std::move(made));
-    Group& g = *it->second;
-    g.anchor = anchor;
-    g.trigger = key.trigger;
-    g.layer = key.layer;
-    return g;
+    g = groups_.emplace(key, std::move(made)).first->second.get();
+  } else {
+    auto node = std::move(spareGroups_.back());
+    spareGroups_.pop_back();
+    node.key() = key;
+    g = groups_.insert(std::move(node)).position->second.get();
   }
-  auto node = std::move(spareGroups_.back());
-  spareGroups_.pop_back();
-  node.key() = key;
-  Group& g = *node.mapped();
-  g.anchor = anchor;
-  g.trigger = key.trigger;
-  g.layer = key.layer;
-  g.dirty = true;
-  g.anchorScale = Vec3(1, 1, 1);
-  g.checkedLayout = 0;
-  groups_.insert(std::move(node));
-  return g;
+  g->anchor = anchor;
+  g->trigger = key.trigger;
+  g->layer = key.layer;
+  return *g;
 }
 
 // The group's last collider has gone and it is out of the world: its shape
-// goes, its body is kept for the next group.
+// goes, and it is kept as a fresh group would start, body and all.
 void BulletPhysics::RetireGroup(Group& g) {
   auto node = groups_.extract(GroupKey{g.anchor, g.trigger, g.layer});
   g.compoundShape.reset();
   g.compound = false;
   g.boxStale = false;
   g.asleep = false;
+  g.dirty = true;
+  g.anchorScale = Vec3(1, 1, 1);
+  g.checkedLayout = 0;
   g.anchor = nullptr;
   spareGroups_.push_back(std::move(node));
 }

@@ -82,9 +82,10 @@ void WebFrameHost::EndFrame(World& world, const char* phase) {
   const double now = emscripten_get_now();
   const double sinceLast = world.Clock().FrameCount() > 1 ? world.Clock().RealDelta() * 1000.0 : -1;
   // The allocator's bytes in use: the wasm memory itself only ever grows, so
-  // it cannot show whether the game's own memory stays flat.
-  const double heapInUse = static_cast<double>(mallinfo().uordblks);
-  js_stats_frame(sinceLast, now - frameStartMs_, phase, heapInUse, world.GameCovered());
+  // it cannot show whether the game's own memory stays flat. Read about once
+  // a second: the allocator walks its whole heap to answer.
+  if (world.Clock().FrameCount() % 60 == 1) heapInUse_ = static_cast<double>(mallinfo().uordblks);
+  js_stats_frame(sinceLast, now - frameStartMs_, phase, heapInUse_, world.GameCovered());
 }
 
 }  // namespace platform

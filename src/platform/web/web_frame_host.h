@@ -10,8 +10,8 @@
 // The page can read window.burstrunStats: frames drawn, the time between
 // frames and the main thread's own work per frame in ms (the last 4096 of
 // each), the phase of the game shown, the time (performance.now) of the
-// first frame drawn, the allocator's bytes in use now and at most, and
-// whether a full-screen ad covers the game.
+// first frame drawn, the allocator's bytes in use (read about once a
+// second) and the most read, and whether a full-screen ad covers the game.
 #include <functional>
 #include <memory>
 
@@ -45,6 +45,7 @@ class WebFrameHost : public FrameHost {
   World* world_ = nullptr;
   double lastStartMs_ = -1;  // performance.now() of the last frame's start; -1 before the first
   double frameStartMs_ = 0;
+  double heapInUse_ = 0;  // the allocator's bytes in use when last read
   bool zeroFrame_ = false;  // the coming frame only delivers a pause or resume
   std::vector<InputEvent> events_;
 };
