@@ -43,6 +43,10 @@ struct GameOptions {
   // window it is the window's size in points.
   ScreenSize screen;
 
+  // The 3D view's side as a part of the screen's (the UI is always at full
+  // resolution); 0: chosen from how long frames take.
+  float renderScale = 0;
+
   // Window runs only.
   std::string screenshotPath;  // a PNG of the frame drawn at screenshotAt
   double screenshotAt = 0;     // real seconds

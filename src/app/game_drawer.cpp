@@ -2,7 +2,11 @@
 
 #include "platform/camera_brain.h"
 #include "platform/camera_registry.h"
+#include <algorithm>
+#include <cmath>
+
 #include "platform/gl/gl_scene_renderer.h"
+#include "platform/gl/gl_scene_target.h"
 #include "platform/gl/gl_ui_renderer.h"
 #include "platform/desktop/simulated_ad_network.h"
 #include "platform/render_list.h"
@@ -25,7 +29,9 @@ class GameDrawer : public platform::FrameDrawer {
  public:
   GameDrawer(std::string assetsDir, platform::Log& log) : assetsDir_(std::move(assetsDir)) { ui_.SetLog(&log); }
 
-  bool Init(std::string& error) override { return scene_.Init(error) && ui_.Init(assetsDir_, error); }
+  bool Init(std::string& error) override {
+    return scene_.Init(error) && target_.Init(error) && ui_.Init(assetsDir_, error);
+  }
 
   void Draw(platform::World& world, int pixelWidth, int pixelHeight) override {
     // A full-screen ad card hides the game and its time stands still:
@@ -42,16 +48,34 @@ class GameDrawer : public platform::FrameDrawer {
       camera = brain->Pose();
       platform::GatherRenderList(world, list_);
     }
-    scene_.Draw(list_, camera, pixelWidth, pixelHeight, world.Clock().GameTime());
+    const double gameTime = world.Clock().GameTime();
+    const int viewWidth = Scaled(pixelWidth), viewHeight = Scaled(pixelHeight);
+    if (sceneScale_ < 1.0f && target_.Bind(viewWidth, viewHeight)) {
+      scene_.Draw(list_, camera, viewWidth, viewHeight, gameTime);
+      target_.Present(pixelWidth, pixelHeight);
+    } else {
+      scene_.Draw(list_, camera, pixelWidth, pixelHeight, gameTime);
+    }
     ui_.Draw(world, pixelWidth, pixelHeight);
+  }
+
+  void SetSceneScale(float scale) override {
+    sceneScale_ = std::clamp(scale, 0.1f, 1.0f);
+    if (sceneScale_ >= 1.0f) target_.Release();  // its memory is the driver's: given back
   }
 
   int DrawCalls() const override { return scene_.DrawCalls() + ui_.DrawCalls(); }
 
  private:
+  int Scaled(int pixels) const {
+    return std::max(1, static_cast<int>(std::lround(static_cast<float>(pixels) * sceneScale_)));
+  }
+
   std::string assetsDir_;
   platform::SceneRenderer scene_;
   platform::UiRenderer ui_;
+  platform::SceneTarget target_;
+  float sceneScale_ = 1.0f;
   // Kept from frame to frame so its storage is reused.
   platform::RenderList list_;
 };

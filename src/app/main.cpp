@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/render_scale_option.h"
 #include "app/run_length.h"
 #include "build_settings.h"
 
@@ -47,6 +48,16 @@ int main(int argc, char** argv) {
   cli.add_option("--bench-frames", game.benchFrames,
                  "Measure this many frames of the game in the window, print the median and 99th percentile, quit")
       ->check(CLI::PositiveNumber);
+  std::string renderScale = "auto";
+  cli.add_option("--render-scale", renderScale,
+                 "The 3D view's side as a part of the window's, 0.1 to 1, or auto: chosen from frame times "
+                 "(default auto; 1 for --screenshot)")
+      ->check(CLI::Validator(
+          [](std::string& text) {
+            float parsed = 0;
+            return app::ParseRenderScale(text, parsed) ? std::string() : "wants auto or a number from 0.1 to 1";
+          },
+          "auto|SCALE"));
   cli.set_version_flag("--version", build_settings::kVersion);
   try {
     cli.parse(argc, argv);
@@ -72,6 +83,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (!size.empty()) app::ParseScreenSize(size, game.screen);
+  app::ParseRenderScale(renderScale, game.renderScale);
+  // A screenshot shows the full picture unless asked otherwise: its pixels
+  // must not depend on how fast this machine drew the frames before.
+  if (!game.screenshotPath.empty() && cli.count("--render-scale") == 0) game.renderScale = 1;
   game.seedGiven = cli.count("--seed") > 0;
 #if BURSTRUN_MIMALLOC
   // Headless, memory taken from the system from here on comes in 2 MiB pages

@@ -80,6 +80,7 @@ std::unique_ptr<platform::FrameHost> OpenFrameHost(const GameOptions& options, p
   loopOptions.screenshotAt = options.screenshotAt;
   loopOptions.exitAfterScreenshot = options.exitAfterScreenshot;
   loopOptions.benchFrames = options.benchFrames;
+  loopOptions.renderScale = options.renderScale;
   windowOptions.vsync = loopOptions.screenshotPath.empty() && loopOptions.benchFrames == 0;
   auto window = std::make_unique<platform::SdlWindow>();
   if (!window->Open(windowOptions, error)) return nullptr;

@@ -106,12 +106,12 @@ class WindowScreenshot : public testing_support::ProgramTest {
 
   // Runs the game in the window until `at` seconds and loads its picture.
   Picture Shoot(const std::string& name, double at, const std::string& script, const fs::path& store,
-                const std::string& size = "540x960") {
+                const std::string& size = "540x960", const std::string& renderScale = "1") {
     const fs::path png = dir_ / (name + ".png");
     const fs::path moves = File(name + ".txt", script);
     const int code = Run({"--seed", "1", "--now", "2026-12-22T10:00:00", "--prefs", store.string(), "--script",
                           moves.string(), "--screenshot", png.string(), "--at", std::to_string(at), "--exit-after",
-                          "--size", size});
+                          "--size", size, "--render-scale", renderScale});
     Picture picture;
     EXPECT_EQ(code, 0) << Stderr();
     EXPECT_TRUE(picture.Load(png)) << png << "\n" << Stdout() << Stderr();
@@ -151,6 +151,27 @@ TEST_F(WindowScreenshot, StartScreenRunAndDeath) {
   // the overlay darkens the whole screen toward black.
   const Picture death = Shoot("death", 6.6, "4.0 down\n", StoreAtStage(6));
   EXPECT_LT(death.Brightness(0, 0, 540, 960), 0.6 * run.Brightness(0, 0, 540, 960)) << "no dark overlay";
+}
+
+// A coarser 3D view is the same picture, softer, under a UI as sharp as ever.
+TEST_F(WindowScreenshot, ACoarserViewKeepsThePictureAndTheUiSharp) {
+  const fs::path store = StoreAtStage(1);
+  const Picture full = Shoot("full", 4.5, "", store);
+  const Picture coarse = Shoot("coarse", 4.5, "", store, "540x960", "0.5");
+  ASSERT_EQ(coarse.width, 540);
+  ASSERT_EQ(coarse.height, 960);
+  // Stretched over the whole window the right way up: the sky, the track
+  // and the sea below them read as they do at full size, band by band.
+  for (int y = 0; y < 960; y += 120) {
+    double a[3], b[3];
+    full.Mean(0, y, 540, y + 120, a);
+    coarse.Mean(0, y, 540, y + 120, b);
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(a[c], b[c], 6.0) << "rows " << y << "+, channel " << c;
+  }
+  // The prompt's letters are drawn at the window's resolution: a UI drawn
+  // into the coarse view would lose most of its pure white pixels to blur.
+  const int sharp = full.WhitePixels(130, 760, 410, 800);
+  EXPECT_GT(coarse.WhitePixels(130, 760, 410, 800), sharp * 9 / 10);
 }
 
 // The top bar shrinks by 0.9 toward the centre on screens taller than 1:2

@@ -2,7 +2,7 @@
 // autopilot playing from a stored stage, and the start-up: the first splash
 // frame after the page's load event. Run it pinned to the cores to measure on:
 //
-//   taskset -c 10,11 node measure.mjs SITE_DIR [--stage 41] [--frames 600] [--sizes 540x960,1080x1920]
+//   taskset -c 10,11 node measure.mjs SITE_DIR [--stage 41] [--frames 600] [--sizes 540x960,1080x1920] [--query render_scale=1]
 //
 // Prints one line per size: frame interval median and 99th percentile (ms and
 // fps), the main thread's own work per frame (median, p99), the first frame
@@ -20,6 +20,8 @@ const option = (name, fallback) => {
 const stage = Number(option("--stage", "41"));
 const frames = Number(option("--frames", "600"));
 const sizes = option("--sizes", "540x960,1080x1920").split(",").map((s) => s.split("x").map(Number));
+// More of the page's settings, e.g. "render_scale=1" to measure a fixed view size.
+const query = option("--query", "");
 
 const percentile = (values, p) => {
   const sorted = [...values].sort((a, b) => a - b);
@@ -33,7 +35,7 @@ for (const [width, height] of sizes) {
   const page = await chromium.browser.newPage();
   await page.setViewport({width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
   // The store of a player who reached the stage: set on the page's origin, then the page started again.
-  await page.goto(server.url + "?bot=1", {waitUntil: "load"});
+  await page.goto(server.url + "?bot=1" + (query ? "&" + query : ""), {waitUntil: "load"});
   await page.evaluate((s) => {
     localStorage.clear();
     localStorage.setItem("pref:stage", String(s));
@@ -67,6 +69,7 @@ for (const [width, height] of sizes) {
       frameMs: s.frameMs.slice(-n),
       cpuMs: s.cpuMs.slice(-n),
       heap: HEAP8.buffer.byteLength,
+      sceneScale: s.sceneScale,
       phase: s.phase,
       stage: localStorage.getItem("pref:stage"),
     };
@@ -78,7 +81,8 @@ for (const [width, height] of sizes) {
       `main thread per frame median ${percentile(sample.cpuMs, 0.5).toFixed(2)} ms, p99 ${percentile(sample.cpuMs, 0.99).toFixed(2)} ms; ` +
       `first frame ${(start.firstFrame - start.loadEnd).toFixed(0)} ms after the load event; ` +
       `from the splash to 30 frames into play: longest frame ${startUp.frame.toFixed(1)} ms, ` +
-      `longest main-thread work ${startUp.work.toFixed(1)} ms; wasm heap ${(sample.heap / 1048576).toFixed(0)} MiB`,
+      `longest main-thread work ${startUp.work.toFixed(1)} ms; wasm heap ${(sample.heap / 1048576).toFixed(0)} MiB; ` +
+      `3D view at the end: ${sample.sceneScale} of the canvas's side`,
   );
   await chromium.close();
 }

@@ -5,6 +5,7 @@
 //   seed=N             the random generator's seed (default: drawn at start)
 //   bot=1              the autopilot plays
 //   trace=1            the trace, one JSON line per event, goes to the console
+//   render_scale=S     the 3D view's side as a part of the canvas's, 0.1 to 1 (default: chosen from frame times)
 //   access_endpoint=U  the daily report goes to U instead of the build
 //                      setting's endpoint; only a loopback address
 //                      (http://127.0.0.1:PORT/... or http://localhost:PORT/...)
@@ -17,6 +18,7 @@
 #include <string>
 
 #include "app/game_app.h"
+#include "app/render_scale_option.h"
 #include "platform/web/web_frame_host.h"
 #include "services/reporting/accessor.h"
 
@@ -85,6 +87,10 @@ int main() {
   }
   options.bot = QueryParameter("bot") == "1";
   if (QueryParameter("trace") == "1") options.tracePath = "/dev/stdout";
+  const std::string renderScale = QueryParameter("render_scale");
+  if (!renderScale.empty() && !app::ParseRenderScale(renderScale, options.renderScale)) {
+    std::fprintf(stderr, "burstrun: render_scale wants auto or a number from 0.1 to 1; the view's size is chosen\n");
+  }
   const std::string endpoint = QueryParameter("access_endpoint");
   if (!endpoint.empty()) {
     if (IsLoopbackAddress(endpoint)) {

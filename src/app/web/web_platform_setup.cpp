@@ -53,7 +53,7 @@ std::unique_ptr<platform::FrameHost> OpenFrameHost(const GameOptions& options, p
   if (!canvas->Open(error)) return nullptr;
   std::unique_ptr<platform::FrameDrawer> drawer = MakeGameDrawer(options.assetsDir, world.GetLog());
   if (!drawer->Init(error)) return nullptr;
-  return std::make_unique<platform::WebFrameHost>(std::move(canvas), std::move(drawer));
+  return std::make_unique<platform::WebFrameHost>(std::move(canvas), std::move(drawer), options.renderScale);
 }
 
 }  // namespace app

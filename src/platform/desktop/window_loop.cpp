@@ -35,16 +35,27 @@ double ThreadCpuMilliseconds() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
 }
 
+RenderScaleSettings SceneScaleSettings(const SdlWindow& window, const WindowLoopOptions& options) {
+  RenderScaleSettings settings;
+  settings.lateMs = 1000.0 / options.fps;
+  // Where swaps wait for the display, a frame on time reads as one refresh
+  // give or take the display's jitter; one late reads as two.
+  if (window.SwapWaitsForDisplay()) settings.lateMs *= 1.1;
+  return settings;
+}
+
 }  // namespace
 
 WindowLoop::WindowLoop(std::unique_ptr<SdlWindow> window, std::unique_ptr<FrameDrawer> drawer,
                        const WindowLoopOptions& options)
     : window_(std::move(window)), drawer_(std::move(drawer)), options_(options), pump_(std::make_unique<SdlInputPump>()),
-      fences_(std::make_unique<GlFrameFences>()) {
+      fences_(std::make_unique<GlFrameFences>()), sceneScale_(SceneScaleSettings(*window_, options)) {
   if (options_.benchFrames > 0) {
     frameTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
     cpuTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
+    measuredScales_.Reserve(static_cast<size_t>(options_.benchFrames));
   }
+  drawer_->SetSceneScale(options_.renderScale > 0 ? options_.renderScale : sceneScale_.Scale());
 }
 
 WindowLoop::~WindowLoop() = default;
@@ -65,6 +76,7 @@ double WindowLoop::BeginFrame(World& world) {
   frameStartCpuMs_ = ThreadCpuMilliseconds();
   double seconds = 1.0 / options_.fps;
   if (started_ && !FixedStep()) seconds = std::max(0.0, std::chrono::duration<double>(frameStart_ - lastStart_).count());
+  if (started_) ChooseSceneScale();
   lastStart_ = frameStart_;
   started_ = true;
 
@@ -84,6 +96,7 @@ void WindowLoop::EndFrame(World& world, const char* phase) {
   window_->DrawableSize(w, h);
   drawer_->Draw(world, w, h);
   lastDrawCalls_ = drawer_->DrawCalls();
+  lastFrameCovered_ = world.GameCovered();
 
   const bool measuring = options_.benchFrames > 0 && phase != nullptr && warmupLeft_-- <= 0;
   const double cpuMs = ThreadCpuMilliseconds() - frameStartCpuMs_;
@@ -102,13 +115,31 @@ void WindowLoop::EndFrame(World& world, const char* phase) {
     times.frames.Add(frameMs);
     times.cpu.Add(cpuMs);
     maxDrawCalls_ = std::max(maxDrawCalls_, lastDrawCalls_);
+    measuredScales_.Add(options_.renderScale > 0 ? options_.renderScale : sceneScale_.Scale());
     if (frameTimes_.Count() >= static_cast<size_t>(options_.benchFrames)) finished_ = true;
   }
+  slept_ = Clock::duration::zero();
   if (!FixedStep()) {
     // Where swaps do not wait for the display, the loop waits itself.
     const auto due = frameStart_ + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(1.0 / options_.fps));
-    if (Clock::now() < due) std::this_thread::sleep_until(due);
+    const auto now = Clock::now();
+    if (now < due) {
+      std::this_thread::sleep_until(due);
+      slept_ = Clock::now() - now;
+    }
   }
+}
+
+void WindowLoop::ChooseSceneScale() {
+  if (options_.renderScale > 0 || lastFrameCovered_) return;
+  // The frame's own time: from its start to this one's, less the loop's
+  // sleep. It includes waiting for the driver to finish the frame before
+  // last, which is where a picture too costly to paint shows.
+  const double ms = Milliseconds(frameStart_ - lastStart_ - slept_);
+  int w = 0, h = 0;
+  window_->DrawableSize(w, h);
+  sceneScale_.AddFrame(ms, std::min(w, h));
+  drawer_->SetSceneScale(sceneScale_.Scale());
 }
 
 WindowLoop::PhaseTimes& WindowLoop::TimesOf(const char* phase) {
@@ -148,6 +179,9 @@ void WindowLoop::Report() const {
       "draw calls up to %d\n",
       frameTimes_.Count(), median, frameTimes_.Percentile(0.99), median > 0 ? 1000.0 / median : 0.0,
       cpuTimes_.Median(), cpuTimes_.Percentile(0.99), maxDrawCalls_);
+  std::printf("burstrun: bench 3D view: side %.2f of the window's (median), from %.2f to %.2f; %d changes of size\n",
+              measuredScales_.Median(), measuredScales_.Percentile(0), measuredScales_.Percentile(1),
+              sceneScale_.Changes());
   for (const PhaseTimes& p : phases_) {
     std::printf("burstrun: bench phase %s: %zu frames: frame median %.2f ms, p99 %.2f ms; CPU side median %.2f ms, "
                 "p99 %.2f ms\n",

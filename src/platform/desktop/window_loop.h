@@ -22,6 +22,7 @@
 #include "platform/sdl/sdl_window.h"
 #include "platform/frame_stats.h"
 #include "platform/input.h"
+#include "platform/render_scale.h"
 
 namespace platform {
 
@@ -35,6 +36,9 @@ struct WindowLoopOptions {
   double screenshotAt = 0;     // real seconds of the world's clock
   bool exitAfterScreenshot = false;
   int benchFrames = 0;  // > 0: measure this many frames once the game is on, then quit
+  // The 3D view's side as a part of the window's; 0: chosen from how long
+  // frames take (render_scale.h).
+  float renderScale = 0;
 };
 
 class WindowLoop : public FrameHost {
@@ -72,6 +76,8 @@ class WindowLoop : public FrameHost {
     FrameStats cpu;
   };
   PhaseTimes& TimesOf(const char* phase);
+  // Tells the view's chooser how long the frame before took.
+  void ChooseSceneScale();
 
   std::unique_ptr<SdlWindow> window_;
   std::unique_ptr<FrameDrawer> drawer_;
@@ -93,6 +99,10 @@ class WindowLoop : public FrameHost {
   std::vector<PhaseTimes> phases_;  // in the order first seen
   int lastDrawCalls_ = 0;
   int maxDrawCalls_ = 0;
+  RenderScale sceneScale_;
+  Clock::duration slept_{};  // the last frame's wait for its time to come round
+  bool lastFrameCovered_ = true;  // the last frame drew no 3D view: its time says nothing of it
+  FrameStats measuredScales_;  // the view's scale in each measured frame
 };
 
 }  // namespace platform

@@ -14,6 +14,9 @@ class FrameDrawer {
   // what drawing needs.
   virtual bool Init(std::string& error) = 0;
   virtual void Draw(World& world, int pixelWidth, int pixelHeight) = 0;
+  // The 3D view's side as a part of the screen's (1: full resolution); the
+  // UI is drawn at full resolution whatever this is.
+  virtual void SetSceneScale(float scale) = 0;
   // Draw calls issued by the last Draw.
   virtual int DrawCalls() const = 0;
 };

@@ -13,7 +13,7 @@ namespace platform {
 
 #define BURSTRUN_SDL_FUNCTIONS(X)                                                                                \
   X(SDL_CreateWindow) X(SDL_DestroyWindow) X(SDL_GL_CreateContext) X(SDL_GL_DeleteContext)                       \
-  X(SDL_GL_GetDrawableSize) X(SDL_GL_ResetAttributes) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval)          \
+  X(SDL_GL_GetDrawableSize) X(SDL_GL_GetSwapInterval) X(SDL_GL_ResetAttributes) X(SDL_GL_SetAttribute) X(SDL_GL_SetSwapInterval)          \
   X(SDL_GL_SwapWindow) X(SDL_GetCurrentVideoDriver) X(SDL_GetError) X(SDL_GetKeyName) X(SDL_GetWindowSize) X(SDL_InitSubSystem)               \
   X(SDL_OpenURL) X(SDL_PollEvent) X(SDL_QuitSubSystem) X(SDL_SetHint) X(SDL_SetWindowMinimumSize)
 

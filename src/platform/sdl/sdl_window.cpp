@@ -68,6 +68,14 @@ bool SdlWindow::Open(const WindowOptions& options, std::string& error) {
   return true;
 }
 
+bool SdlWindow::SwapWaitsForDisplay() const {
+  if (window_ == nullptr || Sdl().SDL_GL_GetSwapInterval() == 0) return false;
+  // The offscreen driver takes a swap interval and has no display to wait for.
+  const char* driver = Sdl().SDL_GetCurrentVideoDriver();
+  const std::string name = driver != nullptr ? driver : "";
+  return name != "offscreen" && name != "dummy";
+}
+
 bool SdlWindow::OnRealDisplay(std::string& error) const {
   // With no display SDL quietly takes a driver that shows nothing, and the
   // game would run unseen until killed. Named on purpose (screenshots, render

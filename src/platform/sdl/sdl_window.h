@@ -42,6 +42,9 @@ class SdlWindow {
   const std::string& ContextDescription() const { return description_; }
 
   void Present();
+  // Whether Present waits for the display's refresh: then a frame's time
+  // reads as whole refreshes, never less than one.
+  bool SwapWaitsForDisplay() const;
   // The last frame drawn, read back before it was presented: RGBA rows top to
   // bottom, `width` x `height` drawable pixels.
   bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) const;

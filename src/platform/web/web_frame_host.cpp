@@ -4,6 +4,8 @@
 #include <emscripten/html5.h>
 #include <malloc.h>
 
+#include <algorithm>
+
 #include "platform/ui_system.h"
 #include "platform/world.h"
 
@@ -12,12 +14,13 @@ namespace platform {
 namespace {
 
 EM_JS(void, js_stats_reset, (), {
-  window.burstrunStats = {frames: 0, frameMs: [], cpuMs: [], phase: "", firstFrameAt: 0, heapInUse: 0, heapPeak: 0, covered: false};
+  window.burstrunStats = {frames: 0, frameMs: [], cpuMs: [], phase: "", firstFrameAt: 0, heapInUse: 0, heapPeak: 0, covered: false, sceneScale: 1};
 });
 
-EM_JS(void, js_stats_frame, (double frameMs, double cpuMs, const char* phase, double heapInUse, bool covered), {
+EM_JS(void, js_stats_frame, (double frameMs, double cpuMs, const char* phase, double heapInUse, bool covered, double sceneScale), {
   var s = window.burstrunStats;
   s.covered = covered;
+  s.sceneScale = sceneScale;
   s.heapInUse = heapInUse;
   if (heapInUse > s.heapPeak) s.heapPeak = heapInUse;
   if (s.frames === 0) s.firstFrameAt = performance.now();
@@ -31,11 +34,21 @@ EM_JS(void, js_stats_frame, (double frameMs, double cpuMs, const char* phase, do
   s.phase = phase ? UTF8ToString(phase) : "";
 });
 
+RenderScaleSettings SceneScaleSettings() {
+  RenderScaleSettings settings;
+  // The browser calls once per display refresh: a frame on time reads as
+  // one refresh (at 60 Hz) give or take its jitter, a late one as more.
+  settings.lateMs = 1.1 * 1000.0 / 60.0;
+  return settings;
+}
+
 }  // namespace
 
-WebFrameHost::WebFrameHost(std::unique_ptr<WebCanvas> canvas, std::unique_ptr<FrameDrawer> drawer)
-    : canvas_(std::move(canvas)), drawer_(std::move(drawer)), input_(canvas_->Selector()) {
+WebFrameHost::WebFrameHost(std::unique_ptr<WebCanvas> canvas, std::unique_ptr<FrameDrawer> drawer, float sceneScale)
+    : canvas_(std::move(canvas)), drawer_(std::move(drawer)), input_(canvas_->Selector()), fixedScale_(sceneScale),
+      sceneScale_(SceneScaleSettings()) {
   js_stats_reset();
+  drawer_->SetSceneScale(fixedScale_ > 0 ? fixedScale_ : sceneScale_.Scale());
   input_.onVisibility = [this](bool hidden) {
     zeroFrame_ = true;
     if (runFrameNow) runFrameNow();
@@ -77,15 +90,23 @@ double WebFrameHost::BeginFrame(World& world) {
 void WebFrameHost::EndFrame(World& world, const char* phase) {
   const bool zero = zeroFrame_;
   zeroFrame_ = false;
+  const double sinceLast = world.Clock().FrameCount() > 1 ? world.Clock().RealDelta() * 1000.0 : -1;
+  // The time since the frame before is the only measure of the picture's
+  // cost a page has: the browser paints in another process.
+  if (!zero && fixedScale_ <= 0 && !lastFrameCovered_ && sinceLast >= 0) {
+    sceneScale_.AddFrame(sinceLast, std::min(canvas_->Width(), canvas_->Height()));
+    drawer_->SetSceneScale(sceneScale_.Scale());
+  }
   drawer_->Draw(world, canvas_->Width(), canvas_->Height());
+  lastFrameCovered_ = world.GameCovered();
   if (zero) return;
   const double now = emscripten_get_now();
-  const double sinceLast = world.Clock().FrameCount() > 1 ? world.Clock().RealDelta() * 1000.0 : -1;
   // The allocator's bytes in use: the wasm memory itself only ever grows, so
   // it cannot show whether the game's own memory stays flat. Read about once
   // a second: the allocator walks its whole heap to answer.
   if (world.Clock().FrameCount() % 60 == 1) heapInUse_ = static_cast<double>(mallinfo().uordblks);
-  js_stats_frame(sinceLast, now - frameStartMs_, phase, heapInUse_, world.GameCovered());
+  js_stats_frame(sinceLast, now - frameStartMs_, phase, heapInUse_, world.GameCovered(),
+                 fixedScale_ > 0 ? fixedScale_ : sceneScale_.Scale());
 }
 
 }  // namespace platform

@@ -11,12 +11,14 @@
 // frames and the main thread's own work per frame in ms (the last 4096 of
 // each), the phase of the game shown, the time (performance.now) of the
 // first frame drawn, the allocator's bytes in use (read about once a
-// second) and the most read, and whether a full-screen ad covers the game.
+// second) and the most read, whether a full-screen ad covers the game, and
+// the 3D view's side as a part of the canvas's.
 #include <functional>
 #include <memory>
 
 #include "platform/frame_host.h"
 #include "platform/gl/frame_drawer.h"
+#include "platform/render_scale.h"
 #include "platform/web/web_canvas.h"
 #include "platform/web/web_input.h"
 
@@ -24,8 +26,9 @@ namespace platform {
 
 class WebFrameHost : public FrameHost {
  public:
-  // `canvas` has its context open and current.
-  WebFrameHost(std::unique_ptr<WebCanvas> canvas, std::unique_ptr<FrameDrawer> drawer);
+  // `canvas` has its context open and current. `sceneScale`: the 3D view's
+  // side as a part of the canvas's; 0: chosen from the time between frames.
+  WebFrameHost(std::unique_ptr<WebCanvas> canvas, std::unique_ptr<FrameDrawer> drawer, float sceneScale = 0);
   ~WebFrameHost() override;
 
   void Attach(World& world) override;
@@ -47,6 +50,9 @@ class WebFrameHost : public FrameHost {
   double frameStartMs_ = 0;
   double heapInUse_ = 0;  // the allocator's bytes in use when last read
   bool zeroFrame_ = false;  // the coming frame only delivers a pause or resume
+  float fixedScale_ = 0;
+  RenderScale sceneScale_;
+  bool lastFrameCovered_ = true;  // the last frame drew no 3D view
   std::vector<InputEvent> events_;
 };
 

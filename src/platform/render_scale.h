@@ -1,0 +1,64 @@
+#pragma once
+// How sharp the 3D view is drawn, chosen from how long frames take.
+//
+// The view's cost grows with its pixels, and a phone's fill rate (or a
+// software rasteriser) may not paint every pixel of a large screen sixty
+// times a second. When frames run late the view is drawn at a lower internal
+// resolution and stretched to the screen (the UI stays at the screen's own);
+// once frames keep time again, a sharper view is tried now and then, and kept
+// if it holds. Pure logic: the host feeds it one figure a frame.
+#include <cstddef>
+
+namespace platform {
+
+struct RenderScaleSettings {
+  // A frame over this (its cost, or the interval between frames where the
+  // display paces them) is a late one.
+  double lateMs = 1000.0 / 60.0;
+  // Frames judged together after each change of size.
+  int window = 30;
+  // Late frames a window may hold and still keep time.
+  int lateAllowed = 1;
+  // Frames drawn at the old size after a change (still in flight, the new
+  // target being made): left out of the judging.
+  int settleFrames = 3;
+  // Frames of kept time before a sharper view is tried; doubled each time a
+  // try fails, up to the most, so a view that cannot hold is not retried often.
+  int firstTryAfter = 300;
+  int mostTryAfter = 4800;
+  // The view's short side never goes below this many pixels, nor below the
+  // smallest step.
+  int minShortSide = 360;
+};
+
+class RenderScale {
+ public:
+  // The view's side as a part of the screen's: each step has about four
+  // fifths of the pixels of the one before.
+  static constexpr float kSteps[] = {1.0f, 0.9f, 0.8f, 0.72f, 0.64f, 0.57f, 0.5f, 0.45f, 0.4f, 0.36f, 0.33f};
+
+  explicit RenderScale(RenderScaleSettings settings = {});
+
+  // One frame's figure in ms, and the screen's short side in pixels (which
+  // bounds how far down the view may go).
+  void AddFrame(double frameMs, int screenShortSide);
+  float Scale() const { return kSteps[step_]; }
+  // Changes of size so far, for reports.
+  int Changes() const { return changes_; }
+
+ private:
+  size_t LowestStep(int screenShortSide) const;
+  void Change(size_t step);
+
+  RenderScaleSettings settings_;
+  size_t step_ = 0;
+  int settleLeft_ = 0;
+  int late_ = 0;
+  int judged_ = 0;
+  int keptFrames_ = 0;  // frames of kept time since the last change
+  int tryAfter_ = 0;
+  bool trying_ = false;  // the last change was a try at a sharper view
+  int changes_ = 0;
+};
+
+}  // namespace platform

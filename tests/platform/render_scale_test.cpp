@@ -1,0 +1,107 @@
+#include "platform/render_scale.h"
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <vector>
+
+namespace platform {
+namespace {
+
+// A device whose frame costs a fixed part plus a part that grows with the
+// view's pixels: `fullMs` more at full size.
+struct Device {
+  double fixedMs;
+  double fullMs;
+  double CostAt(float scale) const { return fixedMs + fullMs * scale * scale; }
+};
+
+// Runs `frames` frames on the device and returns the scale of each.
+std::vector<float> Play(RenderScale& chooser, const Device& device, int frames, int shortSide = 1080) {
+  std::vector<float> scales;
+  for (int i = 0; i < frames; ++i) {
+    chooser.AddFrame(device.CostAt(chooser.Scale()), shortSide);
+    scales.push_back(chooser.Scale());
+  }
+  return scales;
+}
+
+// The sharpest step whose frames the device draws on time.
+float SharpestOnTime(const Device& device, double lateMs, int shortSide, int minShortSide) {
+  float best = 0;
+  for (float step : RenderScale::kSteps) {
+    if (step * static_cast<float>(shortSide) < static_cast<float>(minShortSide)) break;
+    best = step;
+    if (device.CostAt(step) <= lateMs) return step;
+  }
+  return best;  // none on time: the floor
+}
+
+TEST(RenderScale, SettlesOnTheSharpestViewTheDeviceDrawsOnTime) {
+  struct Case {
+    Device device;
+    int shortSide;
+  };
+  const Case cases[] = {
+      {{2, 10}, 1080},   // fast: full size
+      {{4, 20}, 1080},   // 24 ms at full size
+      {{7, 30}, 1080},   // slow: well down the steps
+      {{12, 40}, 1080},  // never on time: the floor
+      {{12, 40}, 540},   // never on time on a small screen: a higher floor
+  };
+  for (const Case& c : cases) {
+    RenderScale chooser;
+    const std::vector<float> scales = Play(chooser, c.device, 20000, c.shortSide);
+    const RenderScaleSettings settings;
+    EXPECT_FLOAT_EQ(scales.back(), SharpestOnTime(c.device, settings.lateMs, c.shortSide, settings.minShortSide))
+        << "device " << c.device.fixedMs << " + " << c.device.fullMs << " ms, short side " << c.shortSide;
+  }
+}
+
+TEST(RenderScale, StepsDownWithinAFewFramesOfEachLateRun) {
+  RenderScale chooser;
+  const RenderScaleSettings settings;
+  // Every frame late: one step per settle period plus the late frames that
+  // tell, until the floor.
+  const std::vector<float> scales = Play(chooser, {40, 0}, 200);
+  const int perStep = settings.settleFrames + settings.lateAllowed + 1;
+  EXPECT_LT(scales[perStep - 1], 1.0f);
+  EXPECT_FLOAT_EQ(scales.back(), 0.36f);  // 389 pixels across; 0.33 would be 356, under the floor of 360
+  EXPECT_EQ(chooser.Changes(), static_cast<int>(std::size(RenderScale::kSteps)) - 2);
+}
+
+TEST(RenderScale, RetriesASharperViewThatFailedLessAndLessOften) {
+  RenderScale chooser;
+  // Full size costs 22 ms, 0.9 costs 18.2 (late), 0.8 costs 14.8 (on time).
+  const std::vector<float> scales = Play(chooser, {0, 22}, 60000);
+  std::vector<int> tries;  // frames at which 0.9 was tried again
+  for (size_t i = 1; i < scales.size(); ++i) {
+    if (scales[i] > scales[i - 1]) tries.push_back(static_cast<int>(i));
+  }
+  ASSERT_GE(tries.size(), 4u);
+  for (size_t i = 2; i < tries.size(); ++i) {
+    EXPECT_GE(tries[i] - tries[i - 1], tries[i - 1] - tries[i - 2]) << "try " << i;
+  }
+  const RenderScaleSettings settings;
+  EXPECT_GE(tries.back() - tries[tries.size() - 2], settings.mostTryAfter);
+  EXPECT_FLOAT_EQ(scales.back(), 0.8f);
+}
+
+TEST(RenderScale, ClimbsBackWhenFramesGetCheapAgain) {
+  RenderScale chooser;
+  Play(chooser, {30, 0}, 300);  // a slow spell (another app busy, say)
+  ASSERT_LT(chooser.Scale(), 0.5f);
+  const std::vector<float> scales = Play(chooser, {2, 8}, 6000);
+  EXPECT_FLOAT_EQ(scales.back(), 1.0f);
+}
+
+TEST(RenderScale, AScreenShrunkUnderTheFloorRaisesTheView) {
+  RenderScale chooser;
+  Play(chooser, {40, 0}, 200, 1080);
+  ASSERT_FLOAT_EQ(chooser.Scale(), 0.36f);
+  chooser.AddFrame(40, 540);
+  EXPECT_FLOAT_EQ(chooser.Scale(), 0.72f);  // 0.72 x 540 = 389 pixels; 0.64 would be 346
+}
+
+}  // namespace
+}  // namespace platform
