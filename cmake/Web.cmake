@@ -74,6 +74,8 @@ if(WEB_BACKEND_SOURCES)
   file(GLOB WEB_PAGE_SOURCES CONFIGURE_DEPENDS src/app/web/*.cpp)
   add_executable(burstrun_page src/app/game_drawer.cpp ${WEB_PAGE_SOURCES})
   target_link_libraries(burstrun_page PRIVATE burstrun_web_app platform_web platform_gl)
+  # Its entry point catches what the game's code throws at start (web_main.cpp).
+  set_source_files_properties(src/app/web/web_main.cpp PROPERTIES COMPILE_OPTIONS -fexceptions)
   set(page_assets "")
   foreach(folder patterns sounds images fonts videos)
     list(APPEND page_assets "SHELL:--preload-file ${CMAKE_SOURCE_DIR}/assets/${folder}@/assets/${folder}")

@@ -199,7 +199,72 @@ test("a killed browser keeps the score the game wrote just before", async () => 
   }
 });
 
-test("bad input: a garbage store entry, an unreachable endpoint, a missing file", async (t) => {
+// Faults a browser can put in the game's way before its first frame, each
+// provoked in the page itself, on the game as built. Each row: what the
+// browser lacks, the line expected, the page-level change that makes it so.
+const startFaults = [
+  [
+    "a driver whose shader compiler refuses the scene's shaders",
+    "shader",
+    /^The game cannot start: scene renderer: sky vertex shader does not compile: ERROR: 0:7: 'uSunDir' : undeclared identifier ERROR: 1 compilation errors\.$/,
+    () => {
+      const real = WebGL2RenderingContext.prototype.getShaderParameter;
+      WebGL2RenderingContext.prototype.getShaderParameter = function (shader, what) {
+        return what === this.COMPILE_STATUS ? false : real.call(this, shader, what);
+      };
+      WebGL2RenderingContext.prototype.getShaderInfoLog = () => "ERROR: 0:7: 'uSunDir' : undeclared identifier\nERROR: 1 compilation errors.\n";
+    },
+  ],
+  [
+    "a canvas that throws when asked for a context",
+    "throw",
+    /^The game cannot start: TypeError: canvas contexts are blocked\.$/,
+    () => {
+      HTMLCanvasElement.prototype.getContext = () => {
+        throw new TypeError("canvas contexts are blocked");
+      };
+    },
+  ],
+  [
+    // The runtime's abort() as std::abort() calls it: with no reason of its own.
+    "the wasm aborting",
+    "abort",
+    /^The game cannot start: an internal fault\.$/,
+    () => {
+      HTMLCanvasElement.prototype.getContext = () => abort("");
+    },
+  ],
+];
+
+// The page shows one line saying the game cannot start and why, nothing
+// else, and nothing goes on behind it: no frames, no later line over it.
+async function assertCannotStart(page, lines, expected, shotName) {
+  await waitFor("the failure line", () => page.evaluate(() => document.body.classList.contains("failed")), 15000);
+  const shown = () => page.evaluate(() => ({
+    text: document.getElementById("message").textContent,
+    page: document.body.innerText.trim(),
+    running: document.body.classList.contains("running"),
+    frames: window.burstrunStats ? window.burstrunStats.frames : 0,
+    box: document.getElementById("message").getBoundingClientRect().toJSON(),
+  }));
+  const first = await shown();
+  await sleep(1500);
+  const later = await shown();
+  assert.match(later.text, expected);
+  assert.equal(later.text, first.text, "a later fault replaced the line");
+  assert.equal(later.page, later.text, "the page shows more than the one line");
+  assert.ok(!later.text.includes("\n"));
+  assert.ok(!later.running);
+  assert.equal(later.frames, 0, "frames ran behind the line");
+  assert.ok(later.box.height > 0 && later.box.top >= 0 && later.box.bottom <= phone.height, `the line is not in view: ${JSON.stringify(later.box)}`);
+  assert.equal(lines.find((l) => l.startsWith("burstrun page: ")), "burstrun page: " + later.text);
+  const shot = path.join(shotDir, `cannot-start-${shotName}.png`);
+  await page.screenshot({path: shot});
+  const spread = colourSpread(decodePng(fs.readFileSync(shot)));
+  assert.ok(spread.colours >= 8, `the screenshot shows no line: ${JSON.stringify(spread)}`);
+}
+
+test("bad input: a garbage store entry, an unreachable endpoint, a missing file, a game that cannot start", async (t) => {
   await t.test("a store entry edited to garbage reads as its default with one log line", async () => {
     const context = await chromium.browser.createBrowserContext();
     const {page, lines} = await openTab(context, pageUrl({trace: "1", access_endpoint: endpoint.url}));
@@ -248,6 +313,29 @@ test("bad input: a garbage store entry, an unreachable endpoint, a missing file"
       await page.screenshot({path: path.join(shotDir, `missing-${path.extname(missing).slice(1)}.png`)});
       await context.close();
       await broken.close();
+    });
+  }
+
+  await t.test("in a browser without WebGL 2 the page says the game cannot start, and why", async () => {
+    const bare = await launchChromium(["--disable-webgl2"]);
+    try {
+      const {page, lines} = await openTab(bare.browser.defaultBrowserContext(), site.url);
+      assert.ok(await page.evaluate(() => !document.createElement("canvas").getContext("webgl2")), "this browser still offers WebGL 2");
+      await assertCannotStart(page, lines,
+        /^The game cannot start: this browser offers no WebGL 2 \(turn on hardware acceleration or try another browser\)\.$/, "no-webgl2");
+    } finally {
+      await bare.close();
+    }
+  });
+
+  for (const [what, shotName, expected, provoke] of startFaults) {
+    await t.test(`with ${what} the page says the game cannot start, and why`, async () => {
+      const context = await chromium.browser.createBrowserContext();
+      const {page, lines} = await openTab(context, "");
+      await page.evaluateOnNewDocument(provoke);
+      await page.goto(site.url, {waitUntil: "load"});
+      await assertCannotStart(page, lines, expected, shotName);
+      await context.close();
     });
   }
 });

@@ -13,12 +13,15 @@
 //                      identifiers to another machine
 #include <emscripten.h>
 
+#include <cstdio>
 #include <cstdlib>
+#include <exception>
 #include <memory>
 #include <string>
 
 #include "app/game_app.h"
 #include "app/render_scale_option.h"
+#include "platform/shown_text.h"
 #include "platform/web/web_frame_host.h"
 #include "services/reporting/accessor.h"
 
@@ -74,6 +77,22 @@ void DisplayFrame(void* arg) {
   if (!webApp.run->Frame()) Stop(webApp);
 }
 
+// The game's code is built without exceptions, yet one it cannot handle
+// (std::bad_alloc) still propagates. This file is built with them, so the
+// page shows its reason instead of the number the runtime throws for it.
+std::unique_ptr<app::GameRun> StartOnPage(const app::GameOptions& options, int& exitCode) {
+  try {
+    return app::StartGame(options, exitCode);
+  } catch (const std::exception& e) {
+    const std::string what = e.what();
+    std::fprintf(stderr, "burstrun: %s\n", platform::ShownText(what, what.size()).c_str());
+  } catch (...) {
+    std::fprintf(stderr, "burstrun: an unexpected fault\n");
+  }
+  exitCode = 2;
+  return nullptr;
+}
+
 }  // namespace
 
 int main() {
@@ -103,7 +122,7 @@ int main() {
   // Lives as long as the page: the browser calls back into it after main returns.
   auto* webApp = new WebApp;
   int exitCode = 0;
-  webApp->run = app::StartGame(options, exitCode);
+  webApp->run = StartOnPage(options, exitCode);
   if (!webApp->run) {
     js_game_stopped(exitCode);
     return exitCode;
