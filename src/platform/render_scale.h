@@ -17,8 +17,10 @@ struct RenderScaleSettings {
   double lateMs = 1000.0 / 60.0;
   // Frames judged together after each change of size.
   int window = 30;
-  // Late frames a window may hold and still keep time.
-  int lateAllowed = 1;
+  // Late frames a window may hold and still keep time: a busy machine
+  // delays the odd frame whatever the view's size, and only a steady share
+  // of late frames says the picture costs too much.
+  int lateAllowed = 3;
   // Frames drawn at the old size after a change (still in flight, the new
   // target being made): left out of the judging.
   int settleFrames = 3;
