@@ -6,6 +6,7 @@
 
 #include "platform/sqlite/sqlite_rows.h"
 #include "platform/log.h"
+#include "platform/shown_text.h"
 
 namespace platform {
 
@@ -65,7 +66,13 @@ SqlitePreferenceStore::~SqlitePreferenceStore() {
 
 std::vector<std::pair<std::string, PrefValue>> SqlitePreferenceStore::LoadAll() {
   std::vector<std::pair<std::string, PrefValue>> rows;
-  ReadRows(db_, rows);
+  std::vector<ForeignRow> foreign;
+  ReadRows(db_, rows, &foreign);
+  // Left in place: the game's next write of the key replaces it.
+  for (const ForeignRow& row : foreign) {
+    log_.Write("preferences: the stored value of \"" + ShownText(row.key) + "\" (" + row.value +
+               ") is not one the game writes; it reads as the default");
+  }
   return rows;
 }
 

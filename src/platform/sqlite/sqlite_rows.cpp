@@ -4,6 +4,8 @@
 
 #include <limits>
 
+#include "platform/shown_text.h"
+
 namespace platform {
 
 int QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>& out) {
@@ -18,7 +20,24 @@ int QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>& out) {
   return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
-bool ReadRows(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out) {
+namespace {
+
+std::string ShownColumn(sqlite3_stmt* stmt, int column) {
+  switch (sqlite3_column_type(stmt, column)) {
+    case SQLITE_NULL:
+      return "no value";
+    case SQLITE_BLOB:
+      return std::to_string(sqlite3_column_bytes(stmt, column)) + " bytes";
+    default: {
+      const unsigned char* text = sqlite3_column_text(stmt, column);
+      return ShownText(text ? reinterpret_cast<const char*>(text) : "", 40);
+    }
+  }
+}
+
+}  // namespace
+
+bool ReadRows(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out, std::vector<ForeignRow>* foreign) {
   sqlite3_stmt* stmt = nullptr;
   if (sqlite3_prepare_v2(db, "SELECT key, value FROM prefs", -1, &stmt, nullptr) != SQLITE_OK) return false;
   int rc;
@@ -31,6 +50,8 @@ bool ReadRows(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out) 
         const sqlite3_int64 v = sqlite3_column_int64(stmt, 1);
         if (v >= std::numeric_limits<int>::min() && v <= std::numeric_limits<int>::max()) {
           out.emplace_back(key, static_cast<int>(v));
+        } else if (foreign) {
+          foreign->push_back({key, ShownColumn(stmt, 1)});
         }
         break;
       }
@@ -40,6 +61,7 @@ bool ReadRows(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out) 
         break;
       }
       default:
+        if (foreign) foreign->push_back({key, ShownColumn(stmt, 1)});
         break;
     }
   }

@@ -14,7 +14,16 @@ namespace platform {
 // Runs `sql` and collects the first column of every row as text; an SQLite code.
 int QueryTexts(sqlite3* db, const char* sql, std::vector<std::string>& out);
 
-// Appends every key with an int or text value; false when the table cannot be read.
-bool ReadRows(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out);
+// A stored value the game cannot have written (a real number, bytes, an
+// integer wider than an int, no value): its key and how it reads, shown.
+struct ForeignRow {
+  std::string key;
+  std::string value;
+};
+
+// Appends every key with an int or text value; false when the table cannot
+// be read. Other rows are skipped, and listed in `foreign` when given.
+bool ReadRows(sqlite3* db, std::vector<std::pair<std::string, PrefValue>>& out,
+              std::vector<ForeignRow>* foreign = nullptr);
 
 }  // namespace platform

@@ -497,6 +497,42 @@ TEST_F(SqlitePreferencesTest, AStoreWithAnotherTableBesideOursIsKept) {
   EXPECT_EQ(QueryOne(path_, "SELECT text FROM notes"), "kept");
 }
 
+// Values the game never writes (another program's, or a hand edit) read as
+// the key's default, each with one line naming it; the next write replaces them.
+TEST_F(SqlitePreferencesTest, AForeignValueReadsAsTheDefaultWithOneLine) {
+  fs::create_directories(dir_ / "data");
+  ExecSql(path_,
+          "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, value) WITHOUT ROWID;"
+          "INSERT INTO prefs VALUES('stage', 41), ('score', 2.5), ('clear', X'0102'), ('best', NULL),"
+          "('sfx', 9999999999);");
+  {
+    Session s(path_);
+    EXPECT_EQ(s.prefs.GetInt("stage", 1), 41);
+    struct Row {
+      const char* key;
+      const char* shown;
+    };
+    for (const Row& row : {Row{"score", "(2.5)"}, Row{"clear", "(2 bytes)"}, Row{"best", "(no value)"},
+                           Row{"sfx", "(9999999999)"}}) {
+      EXPECT_FALSE(s.prefs.HasKey(row.key)) << row.key;
+      EXPECT_EQ(s.prefs.GetInt(row.key, 7), 7) << row.key;
+      int lines = 0;
+      for (const std::string& line : s.captured.lines) {
+        if (line.find("\"" + std::string(row.key) + "\" " + row.shown) != std::string::npos &&
+            line.find("reads as the default") != std::string::npos) {
+          ++lines;
+        }
+      }
+      EXPECT_EQ(lines, 1) << row.key;
+    }
+    EXPECT_EQ(s.captured.lines.size(), 4u);
+    s.prefs.SetInt("score", 12);
+  }
+  Session again(path_);
+  EXPECT_EQ(again.prefs.GetInt("score"), 12);
+  EXPECT_EQ(again.captured.lines.size(), 3u) << "the rewritten key no longer counts as foreign";
+}
+
 // [One running copy per store]
 
 TEST_F(SqlitePreferencesTest, AStoreAnotherRunningCopyHoldsIsOnlyReadUntilThatCopyIsGone) {
