@@ -1,28 +1,62 @@
 #include "platform/render_scale.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace platform {
 
-RenderScale::RenderScale(RenderScaleSettings settings) : settings_(settings), tryAfter_(settings.firstTryAfter) {}
+RenderScale::RenderScale(RenderScaleSettings settings) : settings_(settings), tryAfter_(settings.firstTryAfter) {
+  costs_.reserve(static_cast<size_t>(settings_.window));
+}
 
 size_t RenderScale::LowestStep(int screenShortSide) const {
   size_t lowest = 0;
-  while (lowest + 1 < std::size(kSteps) &&
+  while (lowest + 1 < kStepCount &&
          kSteps[lowest + 1] * static_cast<float>(screenShortSide) >= static_cast<float>(settings_.minShortSide)) {
     ++lowest;
   }
   return lowest;
 }
 
+void RenderScale::StartWindow() {
+  late_ = 0;
+  judged_ = 0;
+  costs_.clear();
+}
+
 void RenderScale::Change(size_t step) {
   step_ = step;
   settleLeft_ = settings_.settleFrames;
-  late_ = 0;
-  judged_ = 0;
+  StartWindow();
   keptFrames_ = 0;
   ++changes_;
+}
+
+double RenderScale::WindowMedian() {
+  const auto middle = costs_.begin() + static_cast<std::ptrdiff_t>(costs_.size() / 2);
+  std::nth_element(costs_.begin(), middle, costs_.end());
+  return *middle;
+}
+
+void RenderScale::Late(size_t lowest) {
+  medianAt_[step_] = WindowMedian();
+  if (trying_) tryAfter_ = std::min(tryAfter_ * 2, settings_.mostTryAfter);
+  trying_ = false;
+  if (step_ < lowest && downHeld_ == 0) {
+    Change(step_ + 1);
+    return;
+  }
+  // No coarser view left, and still late: if this one is hardly faster than
+  // full size, the pixels are not what costs (a busy machine, say), and full
+  // size looks better for the same time. No coarser view for a while then.
+  const double full = medianAt_[0];
+  if (step_ > 0 && full > 0 && medianAt_[step_] > settings_.gainNeeded * full) {
+    downHeld_ = tryAfter_;
+    tryAfter_ = std::min(tryAfter_ * 2, settings_.mostTryAfter);
+    Change(0);
+    return;
+  }
+  StartWindow();
+  keptFrames_ = 0;
 }
 
 void RenderScale::AddFrame(double frameMs, int screenShortSide) {
@@ -36,31 +70,25 @@ void RenderScale::AddFrame(double frameMs, int screenShortSide) {
     --settleLeft_;
     return;
   }
+  if (downHeld_ > 0) --downHeld_;
   ++judged_;
+  costs_.push_back(frameMs);
   if (frameMs > settings_.lateMs) ++late_;
 
+  // Late: acted on at once, without waiting for the window's end, so a
+  // screen too large for the device costs a few late frames per step.
   if (late_ > settings_.lateAllowed) {
-    // Late: a coarser view at once, without waiting for the window's end, so
-    // a screen too large for the device costs a few late frames per step.
-    if (trying_) tryAfter_ = std::min(tryAfter_ * 2, settings_.mostTryAfter);
-    trying_ = false;
-    if (step_ < lowest) {
-      Change(step_ + 1);
-    } else {
-      late_ = 0;
-      judged_ = 0;
-      keptFrames_ = 0;
-    }
+    Late(lowest);
     return;
   }
   if (judged_ < settings_.window) return;
 
   // A whole window kept time.
+  medianAt_[step_] = WindowMedian();
   if (trying_) tryAfter_ = settings_.firstTryAfter;  // the sharper view held
   trying_ = false;
   keptFrames_ += judged_;
-  late_ = 0;
-  judged_ = 0;
+  StartWindow();
   if (step_ > 0 && keptFrames_ >= tryAfter_) {
     trying_ = true;
     Change(step_ - 1);

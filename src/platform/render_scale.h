@@ -6,8 +6,13 @@
 // times a second. When frames run late the view is drawn at a lower internal
 // resolution and stretched to the screen (the UI stays at the screen's own);
 // once frames keep time again, a sharper view is tried now and then, and kept
-// if it holds. Pure logic: the host feeds it one figure a frame.
+// if it holds. When even the coarsest view is late and hardly faster than
+// full size (the frame's cost is not in its pixels: a busy machine, say),
+// the view goes back to full size, and no coarser one is tried for a while. Pure logic: the host
+// feeds it one figure a frame.
+#include <array>
 #include <cstddef>
+#include <vector>
 
 namespace platform {
 
@@ -26,8 +31,12 @@ struct RenderScaleSettings {
   int settleFrames = 3;
   // Frames of kept time before a sharper view is tried; doubled each time a
   // try fails, up to the most, so a view that cannot hold is not retried often.
+  // The same wait keeps a view that coarser ones did not speed up.
   int firstTryAfter = 300;
   int mostTryAfter = 4800;
+  // The coarsest view, late, whose median frame is not below this part of
+  // full size's has gained nothing.
+  double gainNeeded = 0.9;
   // The view's short side never goes below this many pixels, nor below the
   // smallest step.
   int minShortSide = 360;
@@ -35,9 +44,11 @@ struct RenderScaleSettings {
 
 class RenderScale {
  public:
-  // The view's side as a part of the screen's: each step has about four
-  // fifths of the pixels of the one before.
-  static constexpr float kSteps[] = {1.0f, 0.9f, 0.8f, 0.72f, 0.64f, 0.57f, 0.5f, 0.45f, 0.4f, 0.36f, 0.33f};
+  // The view's side as a part of the screen's: each step has about two
+  // thirds of the pixels of the one before. Stretching the view is a pass
+  // over the whole screen, so a step must save more than that pass costs;
+  // and each new size is a new buffer, so few steps keep the memory down.
+  static constexpr float kSteps[] = {1.0f, 0.8f, 0.64f, 0.5f, 0.4f, 0.33f};
 
   explicit RenderScale(RenderScaleSettings settings = {});
 
@@ -49,8 +60,13 @@ class RenderScale {
   int Changes() const { return changes_; }
 
  private:
+  static constexpr size_t kStepCount = sizeof(kSteps) / sizeof(kSteps[0]);
+
   size_t LowestStep(int screenShortSide) const;
   void Change(size_t step);
+  void StartWindow();
+  double WindowMedian();
+  void Late(size_t lowest);
 
   RenderScaleSettings settings_;
   size_t step_ = 0;
@@ -61,6 +77,10 @@ class RenderScale {
   int tryAfter_ = 0;
   bool trying_ = false;  // the last change was a try at a sharper view
   int changes_ = 0;
+  std::vector<double> costs_;  // this window's frames
+  // The median frame last measured at each step; 0 when not yet.
+  std::array<double, kStepCount> medianAt_{};
+  int downHeld_ = 0;  // frames to go before a coarser view may be tried again
 };
 
 }  // namespace platform

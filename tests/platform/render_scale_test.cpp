@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <vector>
 
@@ -9,11 +10,13 @@ namespace platform {
 namespace {
 
 // A device whose frame costs a fixed part plus a part that grows with the
-// view's pixels: `fullMs` more at full size.
+// view's pixels (`fullMs` at full size), plus `stretchMs` for stretching a
+// coarser view onto the screen.
 struct Device {
   double fixedMs;
   double fullMs;
-  double CostAt(float scale) const { return fixedMs + fullMs * scale * scale; }
+  double stretchMs = 0;
+  double CostAt(float scale) const { return fixedMs + fullMs * scale * scale + (scale < 1 ? stretchMs : 0); }
 };
 
 // Runs `frames` frames on the device and returns the scale of each.
@@ -43,11 +46,11 @@ TEST(RenderScale, SettlesOnTheSharpestViewTheDeviceDrawsOnTime) {
     int shortSide;
   };
   const Case cases[] = {
-      {{2, 10}, 1080},   // fast: full size
-      {{4, 20}, 1080},   // 24 ms at full size
-      {{7, 30}, 1080},   // slow: well down the steps
-      {{12, 40}, 1080},  // never on time: the floor
-      {{12, 40}, 540},   // never on time on a small screen: a higher floor
+      {{2, 10}, 1080},      // fast: full size
+      {{4, 20}, 1080},      // 24 ms at full size
+      {{7, 30, 2}, 1080},   // slow: well down the steps
+      {{0, 200}, 1080},     // never on time: the floor
+      {{0, 200}, 540},      // never on time on a small screen: a higher floor
   };
   for (const Case& c : cases) {
     RenderScale chooser;
@@ -63,18 +66,18 @@ TEST(RenderScale, StepsDownWithinAFewFramesOfEachLateRun) {
   const RenderScaleSettings settings;
   // Every frame late: one step per settle period plus the late frames that
   // tell, until the floor.
-  const std::vector<float> scales = Play(chooser, {40, 0}, 200);
+  const std::vector<float> scales = Play(chooser, {0, 400}, 200);
   const int perStep = settings.settleFrames + settings.lateAllowed + 1;
   EXPECT_LT(scales[perStep - 1], 1.0f);
-  EXPECT_FLOAT_EQ(scales.back(), 0.36f);  // 389 pixels across; 0.33 would be 356, under the floor of 360
+  EXPECT_FLOAT_EQ(scales.back(), 0.4f);  // 432 pixels across; 0.33 would be 356, under the floor of 360
   EXPECT_EQ(chooser.Changes(), static_cast<int>(std::size(RenderScale::kSteps)) - 2);
 }
 
 TEST(RenderScale, RetriesASharperViewThatFailedLessAndLessOften) {
   RenderScale chooser;
-  // Full size costs 22 ms, 0.9 costs 18.2 (late), 0.8 costs 14.8 (on time).
-  const std::vector<float> scales = Play(chooser, {0, 22}, 60000);
-  std::vector<int> tries;  // frames at which 0.9 was tried again
+  // 0.8 costs 16.1 ms (on time), 1 costs 25 (late).
+  const std::vector<float> scales = Play(chooser, {0, 25}, 60000);
+  std::vector<int> tries;  // frames at which full size was tried again
   for (size_t i = 1; i < scales.size(); ++i) {
     if (scales[i] > scales[i - 1]) tries.push_back(static_cast<int>(i));
   }
@@ -87,9 +90,21 @@ TEST(RenderScale, RetriesASharperViewThatFailedLessAndLessOften) {
   EXPECT_FLOAT_EQ(scales.back(), 0.8f);
 }
 
+// Late at full size on a busy machine, where the cost is not in the view's
+// pixels: a coarser view, paying for its stretch, is hardly faster, so the
+// view goes back to full size and stays there nearly all the time.
+TEST(RenderScale, KeepsFullSizeWhenACoarserViewIsNoFaster) {
+  RenderScale chooser;
+  const std::vector<float> scales = Play(chooser, {10, 8, 2}, 20000, 540);  // 18 ms; 17.1 at 0.8
+  const auto full = std::count(scales.begin(), scales.end(), 1.0f);
+  EXPECT_GT(full, 19000);
+  EXPECT_FLOAT_EQ(scales.back(), 1.0f);
+  EXPECT_LT(chooser.Changes(), 20);
+}
+
 TEST(RenderScale, ClimbsBackWhenFramesGetCheapAgain) {
   RenderScale chooser;
-  Play(chooser, {30, 0}, 300);  // a slow spell (another app busy, say)
+  Play(chooser, {0, 300}, 300);  // a slow spell
   ASSERT_LT(chooser.Scale(), 0.5f);
   const std::vector<float> scales = Play(chooser, {2, 8}, 6000);
   EXPECT_FLOAT_EQ(scales.back(), 1.0f);
@@ -97,10 +112,10 @@ TEST(RenderScale, ClimbsBackWhenFramesGetCheapAgain) {
 
 TEST(RenderScale, AScreenShrunkUnderTheFloorRaisesTheView) {
   RenderScale chooser;
-  Play(chooser, {40, 0}, 200, 1080);
-  ASSERT_FLOAT_EQ(chooser.Scale(), 0.36f);
-  chooser.AddFrame(40, 540);
-  EXPECT_FLOAT_EQ(chooser.Scale(), 0.72f);  // 0.72 x 540 = 389 pixels; 0.64 would be 346
+  Play(chooser, {0, 400}, 200, 1080);
+  ASSERT_FLOAT_EQ(chooser.Scale(), 0.4f);
+  chooser.AddFrame(400, 540);
+  EXPECT_FLOAT_EQ(chooser.Scale(), 0.8f);  // 0.8 x 540 = 432 pixels; 0.64 would be 346
 }
 
 }  // namespace
