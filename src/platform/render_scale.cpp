@@ -38,6 +38,9 @@ double RenderScale::WindowMedian() {
 }
 
 void RenderScale::Late(size_t lowest) {
+  // How late this view runs: the median of its late frames alone, since the
+  // window may have begun in an easier spell (the splash, say).
+  std::erase_if(costs_, [this](double ms) { return ms <= settings_.lateMs; });
   medianAt_[step_] = WindowMedian();
   if (trying_) tryAfter_ = std::min(tryAfter_ * 2, settings_.mostTryAfter);
   trying_ = false;

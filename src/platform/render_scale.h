@@ -78,7 +78,8 @@ class RenderScale {
   bool trying_ = false;  // the last change was a try at a sharper view
   int changes_ = 0;
   std::vector<double> costs_;  // this window's frames
-  // The median frame last measured at each step; 0 when not yet.
+  // The median frame last measured at each step (of its late frames, when
+  // it was late); 0 when not yet.
   std::array<double, kStepCount> medianAt_{};
   int downHeld_ = 0;  // frames to go before a coarser view may be tried again
 };

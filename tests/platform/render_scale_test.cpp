@@ -102,6 +102,16 @@ TEST(RenderScale, KeepsFullSizeWhenACoarserViewIsNoFaster) {
   EXPECT_LT(chooser.Changes(), 20);
 }
 
+// The same, judged fairly after an easy spell: the splash's quick frames
+// before the costly game must not make full size look as fast as the
+// coarse view, which here is a quarter faster.
+TEST(RenderScale, AnEasySpellBeforeDoesNotHideWhatACoarserViewGains) {
+  RenderScale chooser;
+  Play(chooser, {2, 8}, 400, 540);
+  const std::vector<float> scales = Play(chooser, {6, 32, 2}, 3000, 540);  // 38 ms; 28.5 at 0.8
+  EXPECT_GT(std::count(scales.begin(), scales.end(), 0.8f), 2800);
+}
+
 TEST(RenderScale, ClimbsBackWhenFramesGetCheapAgain) {
   RenderScale chooser;
   Play(chooser, {0, 300}, 300);  // a slow spell
