@@ -28,6 +28,7 @@ void RenderScale::Change(size_t step) {
   settleLeft_ = settings_.settleFrames;
   StartWindow();
   keptFrames_ = 0;
+  sharperLate_ = 0;
   ++changes_;
 }
 
@@ -41,21 +42,22 @@ void RenderScale::Late(size_t lowest) {
   // How late this view runs: the median of its late frames alone, since the
   // window may have begun in an easier spell (the splash, say).
   std::erase_if(costs_, [this](double ms) { return ms <= settings_.lateMs; });
-  medianAt_[step_] = WindowMedian();
+  const double median = WindowMedian();
   if (trying_) tryAfter_ = std::min(tryAfter_ * 2, settings_.mostTryAfter);
   trying_ = false;
   if (step_ < lowest && downHeld_ == 0) {
     Change(step_ + 1);
+    sharperLate_ = median;
     return;
   }
   // No coarser view left, and still late: if this one is hardly faster than
-  // full size, the pixels are not what costs (a busy machine, say), and full
-  // size looks better for the same time. No coarser view for a while then.
-  const double full = medianAt_[0];
-  if (step_ > 0 && full > 0 && medianAt_[step_] > settings_.gainNeeded * full) {
+  // the sharper one just left, the pixels are not what costs (a busy
+  // machine, say), and the sharper view looks better for the same time. No
+  // coarser view for a while then.
+  if (sharperLate_ > 0 && median > settings_.gainNeeded * sharperLate_) {
     downHeld_ = tryAfter_;
     tryAfter_ = std::min(tryAfter_ * 2, settings_.mostTryAfter);
-    Change(0);
+    Change(step_ - 1);
     return;
   }
   StartWindow();
@@ -87,7 +89,6 @@ void RenderScale::AddFrame(double frameMs, int screenShortSide) {
   if (judged_ < settings_.window) return;
 
   // A whole window kept time.
-  medianAt_[step_] = WindowMedian();
   if (trying_) tryAfter_ = settings_.firstTryAfter;  // the sharper view held
   trying_ = false;
   keptFrames_ += judged_;

@@ -7,10 +7,10 @@
 // resolution and stretched to the screen (the UI stays at the screen's own);
 // once frames keep time again, a sharper view is tried now and then, and kept
 // if it holds. When even the coarsest view is late and hardly faster than
-// full size (the frame's cost is not in its pixels: a busy machine, say),
-// the view goes back to full size, and no coarser one is tried for a while. Pure logic: the host
+// the sharper one it came from (the frame's cost is not in its pixels: a busy
+// machine, say), the view goes back up a step, and no coarser one is tried
+// for a while. Pure logic: the host
 // feeds it one figure a frame.
-#include <array>
 #include <cstddef>
 #include <vector>
 
@@ -34,8 +34,8 @@ struct RenderScaleSettings {
   // The same wait keeps a view that coarser ones did not speed up.
   int firstTryAfter = 300;
   int mostTryAfter = 4800;
-  // The coarsest view, late, whose median frame is not below this part of
-  // full size's has gained nothing.
+  // The coarsest view, late, whose late frames' median is not below this
+  // part of the sharper view's it came from has gained nothing.
   double gainNeeded = 0.9;
   // The view's short side never goes below this many pixels, nor below the
   // smallest step.
@@ -78,9 +78,9 @@ class RenderScale {
   bool trying_ = false;  // the last change was a try at a sharper view
   int changes_ = 0;
   std::vector<double> costs_;  // this window's frames
-  // The median frame last measured at each step (of its late frames, when
-  // it was late); 0 when not yet.
-  std::array<double, kStepCount> medianAt_{};
+  // The median of the late frames of the sharper view that the last step
+  // down left; 0 when the last change was another kind.
+  double sharperLate_ = 0;
   int downHeld_ = 0;  // frames to go before a coarser view may be tried again
 };
 

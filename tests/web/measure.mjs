@@ -33,6 +33,7 @@ const server = await servePage(site);
 for (const [width, height] of sizes) {
   const chromium = await launchChromium();
   const page = await chromium.browser.newPage();
+  if (process.env.MEASURE_CONSOLE) page.on("console", (m) => { if (m.text().includes("DBG")) console.log(m.text()); });
   await page.setViewport({width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
   // The store of a player who reached the stage: set on the page's origin, then the page started again.
   await page.goto(server.url + "?bot=1" + (query ? "&" + query : ""), {waitUntil: "load"});
@@ -69,7 +70,7 @@ for (const [width, height] of sizes) {
       frameMs: s.frameMs.slice(-n),
       cpuMs: s.cpuMs.slice(-n),
       heap: HEAP8.buffer.byteLength,
-      sceneScale: s.sceneScale,
+      sceneScales: s.sceneScales.slice(-n),
       phase: s.phase,
       stage: localStorage.getItem("pref:stage"),
     };
@@ -82,7 +83,8 @@ for (const [width, height] of sizes) {
       `first frame ${(start.firstFrame - start.loadEnd).toFixed(0)} ms after the load event; ` +
       `from the splash to 30 frames into play: longest frame ${startUp.frame.toFixed(1)} ms, ` +
       `longest main-thread work ${startUp.work.toFixed(1)} ms; wasm heap ${(sample.heap / 1048576).toFixed(0)} MiB; ` +
-      `3D view at the end: ${sample.sceneScale} of the canvas's side`,
+      `3D view's side (a part of the canvas's): median ${percentile(sample.sceneScales, 0.5).toFixed(2)}, ` +
+      `from ${Math.min(...sample.sceneScales).toFixed(2)} to ${Math.max(...sample.sceneScales).toFixed(2)}`,
   );
   await chromium.close();
 }

@@ -96,7 +96,9 @@ void WindowLoop::EndFrame(World& world, const char* phase) {
   window_->DrawableSize(w, h);
   drawer_->Draw(world, w, h);
   lastDrawCalls_ = drawer_->DrawCalls();
-  lastFrameCovered_ = world.GameCovered();
+  // Only the game scene's frames tell the view's size: the splash costs
+  // something else entirely, and an ad card hides the view.
+  lastFrameJudged_ = phase != nullptr && !world.GameCovered();
 
   const bool measuring = options_.benchFrames > 0 && phase != nullptr && warmupLeft_-- <= 0;
   const double cpuMs = ThreadCpuMilliseconds() - frameStartCpuMs_;
@@ -131,7 +133,7 @@ void WindowLoop::EndFrame(World& world, const char* phase) {
 }
 
 void WindowLoop::ChooseSceneScale() {
-  if (options_.renderScale > 0 || lastFrameCovered_) return;
+  if (options_.renderScale > 0 || !lastFrameJudged_) return;
   // The frame's own time: from its start to this one's, less the loop's
   // sleep. It includes waiting for the driver to finish the frame before
   // last, which is where a picture too costly to paint shows.

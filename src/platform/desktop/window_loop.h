@@ -101,7 +101,7 @@ class WindowLoop : public FrameHost {
   int maxDrawCalls_ = 0;
   RenderScale sceneScale_;
   Clock::duration slept_{};  // the last frame's wait for its time to come round
-  bool lastFrameCovered_ = true;  // the last frame drew no 3D view: its time says nothing of it
+  bool lastFrameJudged_ = false;  // the last frame drew the game's 3D view, uncovered
   FrameStats measuredScales_;  // the view's scale in each measured frame
 };
 

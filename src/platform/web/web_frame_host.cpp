@@ -14,13 +14,15 @@ namespace platform {
 namespace {
 
 EM_JS(void, js_stats_reset, (), {
-  window.burstrunStats = {frames: 0, frameMs: [], cpuMs: [], phase: "", firstFrameAt: 0, heapInUse: 0, heapPeak: 0, covered: false, sceneScale: 1};
+  window.burstrunStats = {frames: 0, frameMs: [], cpuMs: [], phase: "", firstFrameAt: 0, heapInUse: 0, heapPeak: 0, covered: false, sceneScale: 1, sceneScales: []};
 });
 
 EM_JS(void, js_stats_frame, (double frameMs, double cpuMs, const char* phase, double heapInUse, bool covered, double sceneScale), {
   var s = window.burstrunStats;
   s.covered = covered;
   s.sceneScale = sceneScale;
+  s.sceneScales.push(sceneScale);
+  if (s.sceneScales.length > 4096) s.sceneScales.shift();
   s.heapInUse = heapInUse;
   if (heapInUse > s.heapPeak) s.heapPeak = heapInUse;
   if (s.frames === 0) s.firstFrameAt = performance.now();
@@ -93,12 +95,14 @@ void WebFrameHost::EndFrame(World& world, const char* phase) {
   const double sinceLast = world.Clock().FrameCount() > 1 ? world.Clock().RealDelta() * 1000.0 : -1;
   // The time since the frame before is the only measure of the picture's
   // cost a page has: the browser paints in another process.
-  if (!zero && fixedScale_ <= 0 && !lastFrameCovered_ && sinceLast >= 0) {
+  if (!zero && fixedScale_ <= 0 && lastFrameJudged_ && sinceLast >= 0) {
     sceneScale_.AddFrame(sinceLast, std::min(canvas_->Width(), canvas_->Height()));
     drawer_->SetSceneScale(sceneScale_.Scale());
   }
   drawer_->Draw(world, canvas_->Width(), canvas_->Height());
-  lastFrameCovered_ = world.GameCovered();
+  // Only the game scene's frames tell the view's size: the splash costs
+  // something else entirely, and an ad card hides the view.
+  lastFrameJudged_ = phase != nullptr && !world.GameCovered();
   if (zero) return;
   const double now = emscripten_get_now();
   // The allocator's bytes in use: the wasm memory itself only ever grows, so

@@ -12,7 +12,8 @@
 // each), the phase of the game shown, the time (performance.now) of the
 // first frame drawn, the allocator's bytes in use (read about once a
 // second) and the most read, whether a full-screen ad covers the game, and
-// the 3D view's side as a part of the canvas's.
+// the 3D view's side as a part of the canvas's (now, and in each of the last
+// 4096 frames).
 #include <functional>
 #include <memory>
 
@@ -52,7 +53,7 @@ class WebFrameHost : public FrameHost {
   bool zeroFrame_ = false;  // the coming frame only delivers a pause or resume
   float fixedScale_ = 0;
   RenderScale sceneScale_;
-  bool lastFrameCovered_ = true;  // the last frame drew no 3D view
+  bool lastFrameJudged_ = false;  // the last frame drew the game's 3D view, uncovered
   std::vector<InputEvent> events_;
 };
 
