@@ -42,10 +42,10 @@ class PhysicsWorld : public WorldService, public PhysicsStepper {
   virtual void BodyChanged(Rigidbody& body) = 0;
 
   // Dynamic, enabled bodies only; the components fall back on their own
-  // stored values otherwise. Reading a velocity is not const: a backend may
-  // first settle the body's pending changes (a body just shown is built then),
-  // so that reads and writes meet the same simulated body.
-  virtual bool Simulates(const Rigidbody& body) const = 0;
+  // stored values otherwise. Asking and reading a velocity are not const: a
+  // backend may first settle the body's pending changes (a body just shown is
+  // built then), so that reads and writes meet the same simulated body.
+  virtual bool Simulates(const Rigidbody& body) = 0;
   virtual Vec3 Velocity(const Rigidbody& body) = 0;
   virtual void SetVelocity(Rigidbody& body, const Vec3& v) = 0;
   virtual Vec3 AngularVelocity(const Rigidbody& body) = 0;
