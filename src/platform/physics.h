@@ -84,6 +84,8 @@ class PhysicsWorld : public WorldService, public PhysicsStepper {
   // Bullet objects standing for groups of colliders that share a moving
   // ancestor, in the world or waiting there for their colliders to come back.
   virtual size_t ColliderGroupCount() const { return 0; }
+  // Showings and hidings waiting now (PhysicsSettings::holdShowings).
+  virtual size_t HeldCallCount() const { return 0; }
 
  private:
   float outOfReachBelow_ = -std::numeric_limits<float>::infinity();
@@ -109,6 +111,13 @@ struct PhysicsSettings {
   // a burst wall's blocks spend most of their flight far from the character.
   // Flights and contacts stay exactly the same. Off keeps every body in.
   bool coastFarBodies = true;
+  // The showing of a collider or body whose object has none shown yet, and
+  // its hiding, wait until the next call of any other kind (a change, a
+  // velocity, the step), which carries them out in order first; when all
+  // that waits was hidden again it is dropped. A pooled copy shown and
+  // hidden at once then costs next to nothing. Everything stays exactly the
+  // same. Off carries out each call at once (kept for comparison in tests).
+  bool holdShowings = true;
 };
 
 // Makes and installs the desktop physics backend on `world` (service and

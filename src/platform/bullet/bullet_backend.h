@@ -48,6 +48,7 @@ class BulletPhysics final : public PhysicsWorld {
   size_t ColliderCount() const override;
   size_t CoastingBodyCount() const override { return coastList_.size(); }
   size_t ColliderGroupCount() const override { return groups_.size(); }
+  size_t HeldCallCount() const override { return held_.size(); }
 
   void Simulate(double stepSeconds) override;
 

@@ -33,7 +33,7 @@ constexpr size_t kMostHeld = 4096;
 }  // namespace
 
 bool BulletPhysics::CanHold(const SceneObject& o) const {
-  return held_.size() < kMostHeld && entities_.find(&o) == entities_.end();
+  return settings_.holdShowings && held_.size() < kMostHeld && entities_.find(&o) == entities_.end();
 }
 
 void BulletPhysics::Hold(CallIn call, Component& c) {
@@ -46,15 +46,14 @@ bool BulletPhysics::HoldHiding(CallIn call, Component& c) {
   // From the last match on, then from the start: one step each when the
   // hidings come in the order of their showings.
   const size_t n = held_.size();
-  size_t found = n;
-  for (size_t k = 0; k < n; ++k) {
-    const size_t i = heldCursor_ + k < n ? heldCursor_ + k : heldCursor_ + k - n;
-    if (held_[i].shown && held_[i].component == &c) {
-      found = i;
-      break;
-    }
+  const auto showing = [&](size_t i) { return held_[i].component == &c && held_[i].shown; };
+  size_t found = heldCursor_;
+  while (found < n && !showing(found)) ++found;
+  if (found == n) {
+    found = 0;
+    while (found < heldCursor_ && !showing(found)) ++found;
+    if (found == heldCursor_) return false;
   }
-  if (found == n) return false;
   held_[found].shown = false;
   heldCursor_ = found + 1 < n ? found + 1 : 0;
   if (--heldShown_ == 0) {
