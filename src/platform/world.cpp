@@ -89,6 +89,12 @@ void World::FinishConstruction() {
     if (o->destroyed_) continue;
     o->UpdateActiveInHierarchy(o->parent_ ? o->parent_->activeInHierarchy_ : true);
   }
+  // The list's room goes back for the next copy (700 are taken up in the
+  // switch to the game), unless a call-in began another list meanwhile.
+  if (constructing_.empty() && constructing_.capacity() < batch.capacity()) {
+    batch.clear();
+    constructing_.swap(batch);
+  }
 }
 
 void World::Destroy(SceneObject& object) {
