@@ -164,7 +164,8 @@ class Rigidbody : public Component {
   float mass_ = 1.0f;
   bool kinematic_ = false;
   bool useGravity_ = true;
-  bool registered_ = false;
+  // The service the body is registered with while shown, else null.
+  PhysicsWorld* registered_ = nullptr;
   // Kept while no simulation owns the body (kinematic, hidden, no service).
   Vec3 velocity_{0, 0, 0};
   Vec3 angularVelocity_{0, 0, 0};
@@ -219,7 +220,8 @@ class Collider : public Component {
   int layer_ = 0;
   float bounciness_ = 0.0f;
   float friction_ = 0.6f;
-  bool registered_ = false;
+  // The service the collider is registered with while shown, else null.
+  PhysicsWorld* registered_ = nullptr;
 };
 
 }  // namespace platform
