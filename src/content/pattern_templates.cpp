@@ -89,6 +89,7 @@ void BuildPattern(platform::World& world, platform::SceneObject& root, const Pat
     for (int k = 0; k < wall.segments; ++k) {
       if (wall.layout[static_cast<size_t>(k)] != kGap) BuildBlock(world, wallObject, wall, k, looks);
     }
+    parents.RecordLayout();
   }
 }
 

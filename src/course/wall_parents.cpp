@@ -8,6 +8,12 @@
 
 void WallParents::Setting() {
   gameManager = GameManager::instance();
+  RecordLayout();
+}
+
+void WallParents::RecordLayout() {
+  if (layoutRecorded_) return;
+  layoutRecorded_ = true;
   platform::SceneObject& wall = Object();
   // Runs for each of the 700 pooled walls at start-up; one allocation a list.
   WallRigList.reserve(WallRigList.size() + wall.ChildCount());

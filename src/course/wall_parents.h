@@ -33,10 +33,19 @@ class WallParents : public platform::Component {
 
   void OnCreate() override { Setting(); }
 
+  // Fills the four lists from the blocks as they stand and links each block
+  // to this wall, unless done already. The pattern builder calls it once the
+  // blocks are made, so a pooled wall made ahead over the splash does this
+  // there rather than in the switch to the game, where 700 walls are created
+  // in one frame; creation would read the very same blocks.
+  void RecordLayout();
   void Setting();
   void ColorSetting(int color);
   void BreakWall();
   platform::Routine WallReset();
   void HandcapEffect();
   void HapticMediumImpact();
+
+ private:
+  bool layoutRecorded_ = false;
 };

@@ -25,6 +25,12 @@ enum CallIn : uint32_t {
   kCallInPointer = 1u << 3,
   kCallInApplication = 1u << 4,
   kCallInTrigger = 1u << 5,
+  // Creation, enable and disable call-ins are made only where overridden: the
+  // switch to the game shows and hides 134,000 components, most of which do
+  // nothing then, and calling each one's empty call-ins showed there.
+  kCallInCreate = 1u << 6,
+  kCallInEnable = 1u << 7,
+  kCallInDisable = 1u << 8,
 };
 
 class Component {
@@ -151,6 +157,9 @@ constexpr uint32_t Component::CallInsOf() {
     m |= kCallInApplication;
   if constexpr (!std::is_same_v<decltype(&T::OnTriggerContact), void (Component::*)(SceneObject&)>)
     m |= kCallInTrigger;
+  if constexpr (!std::is_same_v<decltype(&T::OnCreate), void (Component::*)()>) m |= kCallInCreate;
+  if constexpr (!std::is_same_v<decltype(&T::OnEnable), void (Component::*)()>) m |= kCallInEnable;
+  if constexpr (!std::is_same_v<decltype(&T::OnDisable), void (Component::*)()>) m |= kCallInDisable;
   return m;
 }
 

@@ -12,10 +12,10 @@ PhysicsWorld* Rigidbody::Physics() const { return GetWorld().Service<PhysicsWorl
 
 void Rigidbody::OnEnable() {
   if (PhysicsWorld* p = Physics()) {
-    registered_ = true;
+    registered_ = p;
     p->BodyEnabled(*this);
     // A body shown again goes on with the motion it had when hidden.
-    if (p->Simulates(*this) && (velocity_ != Vec3(0) || angularVelocity_ != Vec3(0))) {
+    if ((velocity_ != Vec3(0) || angularVelocity_ != Vec3(0)) && p->Simulates(*this)) {
       p->SetVelocity(*this, velocity_);
       p->SetAngularVelocity(*this, angularVelocity_);
     }
@@ -23,11 +23,11 @@ void Rigidbody::OnEnable() {
 }
 
 void Rigidbody::OnDisable() {
-  if (!registered_) return;
-  registered_ = false;
-  PhysicsWorld* p = Physics();
+  PhysicsWorld* p = registered_;
+  if (!p) return;
+  registered_ = nullptr;
   // The simulated motion is kept, so a body shown again goes on where it was.
-  if (p->Simulates(*this)) {
+  if (!kinematic_ && p->Simulates(*this)) {
     velocity_ = p->Velocity(*this);
     angularVelocity_ = p->AngularVelocity(*this);
   }
@@ -37,12 +37,12 @@ void Rigidbody::OnDisable() {
 void Rigidbody::SetMass(float kg) {
   if (kg == mass_) return;
   mass_ = kg > 1e-6f ? kg : 1e-6f;
-  if (registered_) Physics()->BodyChanged(*this);
+  if (registered_) registered_->BodyChanged(*this);
 }
 
 void Rigidbody::SetKinematic(bool kinematic) {
   if (kinematic == kinematic_) return;
-  PhysicsWorld* p = registered_ ? Physics() : nullptr;
+  PhysicsWorld* p = registered_;
   if (p && p->Simulates(*this)) {
     velocity_ = p->Velocity(*this);
     angularVelocity_ = p->AngularVelocity(*this);
@@ -59,12 +59,11 @@ void Rigidbody::SetKinematic(bool kinematic) {
 void Rigidbody::SetUseGravity(bool on) {
   if (on == useGravity_) return;
   useGravity_ = on;
-  if (registered_) Physics()->BodyChanged(*this);
+  if (registered_) registered_->BodyChanged(*this);
 }
 
 Vec3 Rigidbody::Velocity() const {
-  if (registered_) {
-    PhysicsWorld* p = Physics();
+  if (PhysicsWorld* p = registered_) {
     if (p->Simulates(*this)) return p->Velocity(*this);
   }
   return velocity_;
@@ -72,15 +71,13 @@ Vec3 Rigidbody::Velocity() const {
 
 void Rigidbody::SetVelocity(const Vec3& v) {
   velocity_ = v;
-  if (registered_) {
-    PhysicsWorld* p = Physics();
+  if (PhysicsWorld* p = registered_) {
     if (p->Simulates(*this)) p->SetVelocity(*this, v);
   }
 }
 
 Vec3 Rigidbody::AngularVelocity() const {
-  if (registered_) {
-    PhysicsWorld* p = Physics();
+  if (PhysicsWorld* p = registered_) {
     if (p->Simulates(*this)) return p->AngularVelocity(*this);
   }
   return angularVelocity_;
@@ -88,8 +85,7 @@ Vec3 Rigidbody::AngularVelocity() const {
 
 void Rigidbody::SetAngularVelocity(const Vec3& w) {
   angularVelocity_ = w;
-  if (registered_) {
-    PhysicsWorld* p = Physics();
+  if (PhysicsWorld* p = registered_) {
     if (p->Simulates(*this)) p->SetAngularVelocity(*this, w);
   }
 }
@@ -101,7 +97,7 @@ void Rigidbody::AddVelocityChange(const Vec3& dv) {
 
 void Rigidbody::AddAngularImpulse(const Vec3& impulse) {
   if (kinematic_ || !registered_) return;
-  PhysicsWorld* p = Physics();
+  PhysicsWorld* p = registered_;
   if (p->Simulates(*this)) p->ApplyAngularImpulse(*this, impulse);
 }
 
@@ -124,7 +120,7 @@ void Rigidbody::AddExplosionVelocityChange(float strength, const Vec3& centre, f
 
 void Rigidbody::AddTorque(const Vec3& torque) {
   if (kinematic_ || !registered_) return;
-  PhysicsWorld* p = Physics();
+  PhysicsWorld* p = registered_;
   if (p->Simulates(*this)) p->ApplyTorque(*this, torque);
 }
 
@@ -132,19 +128,20 @@ void Rigidbody::AddTorque(const Vec3& torque) {
 
 void Collider::OnEnable() {
   if (PhysicsWorld* p = GetWorld().Service<PhysicsWorld>()) {
-    registered_ = true;
+    registered_ = p;
     p->ColliderEnabled(*this);
   }
 }
 
 void Collider::OnDisable() {
-  if (!registered_) return;
-  registered_ = false;
-  GetWorld().Service<PhysicsWorld>()->ColliderDisabled(*this);
+  PhysicsWorld* p = registered_;
+  if (!p) return;
+  registered_ = nullptr;
+  p->ColliderDisabled(*this);
 }
 
 void Collider::Changed() {
-  if (registered_) GetWorld().Service<PhysicsWorld>()->ColliderChanged(*this);
+  if (registered_) registered_->ColliderChanged(*this);
 }
 
 void Collider::SetBox(const Vec3& size) {

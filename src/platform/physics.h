@@ -42,10 +42,10 @@ class PhysicsWorld : public WorldService, public PhysicsStepper {
   virtual void BodyChanged(Rigidbody& body) = 0;
 
   // Dynamic, enabled bodies only; the components fall back on their own
-  // stored values otherwise. Reading a velocity is not const: a backend may
-  // first settle the body's pending changes (a body just shown is built then),
-  // so that reads and writes meet the same simulated body.
-  virtual bool Simulates(const Rigidbody& body) const = 0;
+  // stored values otherwise. Asking and reading a velocity are not const: a
+  // backend may first settle the body's pending changes (a body just shown is
+  // built then), so that reads and writes meet the same simulated body.
+  virtual bool Simulates(const Rigidbody& body) = 0;
   virtual Vec3 Velocity(const Rigidbody& body) = 0;
   virtual void SetVelocity(Rigidbody& body, const Vec3& v) = 0;
   virtual Vec3 AngularVelocity(const Rigidbody& body) = 0;
@@ -84,6 +84,8 @@ class PhysicsWorld : public WorldService, public PhysicsStepper {
   // Bullet objects standing for groups of colliders that share a moving
   // ancestor, in the world or waiting there for their colliders to come back.
   virtual size_t ColliderGroupCount() const { return 0; }
+  // Showings and hidings waiting now (PhysicsSettings::holdShowings).
+  virtual size_t HeldCallCount() const { return 0; }
 
  private:
   float outOfReachBelow_ = -std::numeric_limits<float>::infinity();
@@ -109,6 +111,13 @@ struct PhysicsSettings {
   // a burst wall's blocks spend most of their flight far from the character.
   // Flights and contacts stay exactly the same. Off keeps every body in.
   bool coastFarBodies = true;
+  // The showing of a collider or body whose object has none shown yet, and
+  // its hiding, wait until the next call of any other kind (a change, a
+  // velocity, the step), which carries them out in order first; when all
+  // that waits was hidden again it is dropped. A pooled copy shown and
+  // hidden at once then costs next to nothing. Everything stays exactly the
+  // same. Off carries out each call at once (kept for comparison in tests).
+  bool holdShowings = true;
 };
 
 // Makes and installs the desktop physics backend on `world` (service and
@@ -155,7 +164,8 @@ class Rigidbody : public Component {
   float mass_ = 1.0f;
   bool kinematic_ = false;
   bool useGravity_ = true;
-  bool registered_ = false;
+  // The service the body is registered with while shown, else null.
+  PhysicsWorld* registered_ = nullptr;
   // Kept while no simulation owns the body (kinematic, hidden, no service).
   Vec3 velocity_{0, 0, 0};
   Vec3 angularVelocity_{0, 0, 0};
@@ -210,7 +220,8 @@ class Collider : public Component {
   int layer_ = 0;
   float bounciness_ = 0.0f;
   float friction_ = 0.6f;
-  bool registered_ = false;
+  // The service the collider is registered with while shown, else null.
+  PhysicsWorld* registered_ = nullptr;
 };
 
 }  // namespace platform

@@ -123,12 +123,22 @@ class SceneObject {
   };
   const WorldInverse& Inverse() const;
 
+  // What showing and hiding read come first, within the object's first two
+  // cache lines: the switch to the game shows and hides 34,000 objects that
+  // were made seconds before and are no longer in any cache.
   World* world_;
-  std::string name_;
-  std::string tag_ = "Untagged";
+  uint32_t slot_ = 0;  // index in the world's object list
+  bool activeSelf_ = true;
+  bool activeInHierarchy_ = false;
+  bool keepAcrossScenes_ = false;
+  bool destroyed_ = false;
+  bool underConstruction_ = false;
+  int sceneId_ = 0;
   SceneObject* parent_ = nullptr;
   std::vector<SceneObject*> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  std::string name_;
+  std::string tag_ = "Untagged";
 
   Vec3 localPosition_{0, 0, 0};
   Quat localRotation_{1, 0, 0, 0};
@@ -150,13 +160,6 @@ class SceneObject {
   uint64_t localVersion_ = 0;
   uint64_t descendantsVersion_ = 0;
 
-  uint32_t slot_ = 0;  // index in the world's object list
-  bool activeSelf_ = true;
-  bool activeInHierarchy_ = false;
-  bool keepAcrossScenes_ = false;
-  bool destroyed_ = false;
-  bool underConstruction_ = false;
-  int sceneId_ = 0;
 };
 
 template <class T, class... Args>

@@ -89,6 +89,12 @@ void World::FinishConstruction() {
     if (o->destroyed_) continue;
     o->UpdateActiveInHierarchy(o->parent_ ? o->parent_->activeInHierarchy_ : true);
   }
+  // The list's room goes back for the next copy (700 are taken up in the
+  // switch to the game), unless a call-in began another list meanwhile.
+  if (constructing_.empty() && constructing_.capacity() < batch.capacity()) {
+    batch.clear();
+    constructing_.swap(batch);
+  }
 }
 
 void World::Destroy(SceneObject& object) {
@@ -181,7 +187,7 @@ void World::ComponentActivated(Component& c) {
   if (c.destroyed_) return;
   if (!c.created_) {
     c.created_ = true;
-    c.OnCreate();
+    if (c.callIns_ & kCallInCreate) c.OnCreate();
     if (!c.object_->activeInHierarchy_) return;  // it hid itself
   }
   if (!c.enabled_ || c.live_) return;
@@ -190,14 +196,17 @@ void World::ComponentActivated(Component& c) {
   if (c.callIns_ & kCallInFrame) AddToList(kFrameList, c);
   if (c.callIns_ & kCallInPhysicsStep) AddToList(kPhysicsList, c);
   if (c.callIns_ & kCallInPointer) AddToList(kPointerList, c);
-  c.OnEnable();
+  if (c.callIns_ & kCallInEnable) c.OnEnable();
 }
 
 void World::ComponentDeactivated(Component& c) {
   if (!c.live_) return;
   c.live_ = false;
-  for (int l = 0; l < kListCount; ++l) RemoveFromList(static_cast<ListId>(l), c);
-  c.OnDisable();
+  // Only a component with one of these call-ins is ever on a list.
+  if (c.callIns_ & (kCallInFirstFrame | kCallInFrame | kCallInPhysicsStep | kCallInPointer)) {
+    for (int l = 0; l < kListCount; ++l) RemoveFromList(static_cast<ListId>(l), c);
+  }
+  if (c.callIns_ & kCallInDisable) c.OnDisable();
 }
 
 void Component::SetEnabled(bool enabled) {

@@ -29,6 +29,41 @@ TEST(Lifecycle, CreateAndEnableRunAtOnceFirstFrameBeforeTheFirstFrame) {
   EXPECT_EQ(log, (std::vector<std::string>{"a.create", "a.enable", "a.first", "a.frame"}));
 }
 
+// The world skips the creation, enable and disable call-ins a class leaves
+// alone; an override made in a base class, or only in a derived one, counts.
+struct ShowLog : Component {
+  explicit ShowLog(std::vector<std::string>& out) : log(out) {}
+  void OnEnable() override { log.push_back(Object().Name() + ".enable"); }
+  void OnDisable() override { log.push_back(Object().Name() + ".disable"); }
+  std::vector<std::string>& log;
+};
+struct CreateAndShowLog : ShowLog {
+  using ShowLog::ShowLog;
+  void OnCreate() override { log.push_back(Object().Name() + ".create"); }
+};
+struct Plain : Component {};
+struct CreateLog : Plain {
+  explicit CreateLog(std::vector<std::string>& out) : log(out) {}
+  void OnCreate() override { log.push_back(Object().Name() + ".create"); }
+  std::vector<std::string>& log;
+};
+
+TEST(Lifecycle, CallInsOverriddenInABaseOrADerivedClassAreMade) {
+  World world;
+  std::vector<std::string> log;
+  SceneObject& a = world.CreateObject("a");
+  a.SetActive(false);
+  a.AddComponent<Plain>();
+  a.AddComponent<ShowLog>(log);
+  world.CreateObject("b", &a).AddComponent<CreateAndShowLog>(log);
+  world.CreateObject("c", &a).AddComponent<CreateLog>(log);
+  a.SetActive(true);
+  a.SetActive(false);
+  a.SetActive(true);
+  EXPECT_EQ(log, (std::vector<std::string>{"a.enable", "b.create", "b.enable", "c.create", "a.disable", "b.disable",
+                                           "a.enable", "b.enable"}));
+}
+
 TEST(Lifecycle, HiddenObjectIsNotCreatedUntilShownAndNeverStarted) {
   World world;
   std::vector<std::string> log;

@@ -15,6 +15,7 @@
 
 #include "platform/random.h"
 #include "platform/world.h"
+#include "support/physics_probes.h"
 
 namespace platform {
 namespace {
@@ -22,34 +23,9 @@ namespace {
 constexpr double kStep = 0.02;
 constexpr float kPi = 3.14159265358979f;
 
-// Every trigger contact an object hears, as "hearer>other@step".
-struct ContactLog : Component {
-  explicit ContactLog(std::vector<std::string>& out) : log(out) {}
-  void OnTriggerContact(SceneObject& other) override {
-    log.push_back(Object().Name() + ">" + other.Name() + "@" +
-                  std::to_string(GetWorld().Clock().PhysicsStepCount()));
-  }
-  std::vector<std::string>& log;
-};
-
-// Turns its object about z by a fixed angle each physics step, before the
-// simulation, as a pattern's spin does.
-struct Spinner : Component {
-  explicit Spinner(float degreesPerStep) : speed(degreesPerStep) {}
-  void OnPhysicsStep() override {
-    angle += speed;
-    Object().SetLocalRotation(QuatFromAxisAngle(Vec3(0, 0, 1), angle));
-  }
-  float speed;
-  float angle = 0;
-};
-
-// Moves its object along +z by a fixed distance each physics step.
-struct Runner : Component {
-  explicit Runner(float perStep) : speed(perStep) {}
-  void OnPhysicsStep() override { Object().SetPosition(Object().Position() + Vec3(0, 0, speed)); }
-  float speed;
-};
+using testing_support::ContactLog;
+using testing_support::Runner;
+using testing_support::Spinner;
 
 class PhysicsTest : public ::testing::Test {
  protected:
@@ -641,14 +617,7 @@ struct BurstScene {
     blocks = TriggerRing(world, world.CreateObject("wall", &pattern), 12, Vec3(1.4f, 0.6f, 0.5f), kBlockLayer, log);
     // Just short of the wall when it bursts, so it meets the nearest blocks
     // as they leave.
-    SceneObject& runner = world.CreateObject("Player");
-    runner.SetPosition(Vec3(0, 0.5f, 4.6f));
-    runner.AddComponent<Rigidbody>().SetKinematic(true);
-    Collider& capsule = runner.AddComponent<Collider>();
-    capsule.SetCapsule(0.4f, 1.6f);
-    capsule.SetTrigger(true);
-    runner.AddComponent<ContactLog>(log);
-    runner.AddComponent<Runner>(0.3f);
+    testing_support::RunnerCapsule(world, "Player", Vec3(0, 0.5f, 4.6f), 0.3f, log);
     SceneObject& slab = world.CreateObject("slab");
     slab.SetPosition(Vec3(0, -9, 6));
     slab.AddComponent<Rigidbody>().SetKinematic(true);

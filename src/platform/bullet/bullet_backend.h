@@ -9,6 +9,8 @@
 //   bullet_far_bodies.cpp bodies and groups far from everything they could
 //                         meet: out of reach, coasting, sleeping
 //   bullet_shapes.cpp     collider shapes as Bullet shapes
+//   bullet_held_calls.cpp colliders and bodies shown and hidden again before
+//                         the physics world is next used
 // Nothing outside the backend includes this; bullet_physics.h is its way in.
 #include <btBulletDynamicsCommon.h>
 
@@ -35,7 +37,7 @@ class BulletPhysics final : public PhysicsWorld {
   void BodyDisabled(Rigidbody& b) override;
   void BodyChanged(Rigidbody& b) override;
 
-  bool Simulates(const Rigidbody& b) const override;
+  bool Simulates(const Rigidbody& b) override;
   Vec3 Velocity(const Rigidbody& b) override;
   void SetVelocity(Rigidbody& b, const Vec3& v) override;
   Vec3 AngularVelocity(const Rigidbody& b) override;
@@ -46,10 +48,27 @@ class BulletPhysics final : public PhysicsWorld {
   size_t ColliderCount() const override;
   size_t CoastingBodyCount() const override { return coastList_.size(); }
   size_t ColliderGroupCount() const override { return groups_.size(); }
+  size_t HeldCallCount() const override { return held_.size(); }
 
   void Simulate(double stepSeconds) override;
 
  private:
+  // --- Call-ins held back (bullet_held_calls.cpp) --------------------------------
+  enum class CallIn : uint8_t { kBodyEnabled, kBodyDisabled, kColliderEnabled, kColliderDisabled };
+  // Whether a component of `o` being shown can wait in the held calls.
+  bool CanHold(const SceneObject& o) const;
+  void Hold(CallIn call, Component& c);
+  // True when `c` was shown within the held calls; its hiding then waits too.
+  bool HoldHiding(CallIn call, Component& c);
+  // Carries out the held calls in the order they came, before anything else.
+  void Flush();
+
+  // --- What the call-ins do (bullet_physics.cpp) ---------------------------------
+  void EnableCollider(Collider& c);
+  void DisableCollider(Collider& c);
+  void EnableBody(Rigidbody& b);
+  void DisableBody(Rigidbody& b);
+
   // --- Entities (bullet_physics.cpp) ---------------------------------------------
   Entity& EntityOf(SceneObject& o);
   void MarkDirty(Entity& e);
@@ -145,6 +164,19 @@ class BulletPhysics final : public PhysicsWorld {
   };
   std::vector<Reach> reachScratch_;
   uint32_t serials_ = 0;
+  // Call-ins of components of objects with no entity yet, held until the
+  // first call that is not one of them (bullet_held_calls.cpp). `shown` marks
+  // a showing whose component is still shown within the held calls.
+  struct HeldCall {
+    CallIn call;
+    bool shown;
+    Component* component;
+  };
+  std::vector<HeldCall> held_;
+  size_t heldShown_ = 0;
+  // Where the last hiding found its showing: hidings mostly come in the
+  // order of their showings.
+  size_t heldCursor_ = 0;
   // Sorted keys of the trigger pairs that overlapped after the last step.
   std::vector<uint64_t> overlapping_;
   struct Touch {

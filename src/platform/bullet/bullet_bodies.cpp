@@ -18,6 +18,7 @@
 namespace platform::bullet {
 
 btRigidBody* BulletPhysics::RigidOf(const Rigidbody& b) {
+  Flush();
   auto it = entities_.find(&b.Object());
   if (it == entities_.end() || it->second->body != &b) return nullptr;
   Entity& e = *it->second;

@@ -128,8 +128,35 @@ size_t BulletPhysics::ColliderCount() const {
 }
 
 // [Call-ins] -------------------------------------------------------------------------
+// Showing and hiding may wait in the held calls (bullet_held_calls.cpp);
+// every other call carries those out first, so the backend meets each call
+// in the order it came.
 
 void BulletPhysics::ColliderEnabled(Collider& c) {
+  if (CanHold(c.Object())) return Hold(CallIn::kColliderEnabled, c);
+  Flush();
+  EnableCollider(c);
+}
+
+void BulletPhysics::ColliderDisabled(Collider& c) {
+  if (HoldHiding(CallIn::kColliderDisabled, c)) return;
+  Flush();
+  DisableCollider(c);
+}
+
+void BulletPhysics::BodyEnabled(Rigidbody& b) {
+  if (CanHold(b.Object())) return Hold(CallIn::kBodyEnabled, b);
+  Flush();
+  EnableBody(b);
+}
+
+void BulletPhysics::BodyDisabled(Rigidbody& b) {
+  if (HoldHiding(CallIn::kBodyDisabled, b)) return;
+  Flush();
+  DisableBody(b);
+}
+
+void BulletPhysics::EnableCollider(Collider& c) {
   Entity& e = EntityOf(c.Object());
   std::unique_ptr<Member> owned;
   if (spareMembers_.empty()) {
@@ -148,7 +175,7 @@ void BulletPhysics::ColliderEnabled(Collider& c) {
   MarkDirty(e);
 }
 
-void BulletPhysics::ColliderDisabled(Collider& c) {
+void BulletPhysics::DisableCollider(Collider& c) {
   auto it = members_.find(&c);
   if (it == members_.end()) return;
   Member* m = it->second.get();
@@ -167,6 +194,7 @@ void BulletPhysics::ColliderDisabled(Collider& c) {
 }
 
 void BulletPhysics::ColliderChanged(Collider& c) {
+  Flush();
   auto it = members_.find(&c);
   if (it == members_.end()) return;
   Member& m = *it->second;
@@ -181,13 +209,13 @@ void BulletPhysics::ColliderChanged(Collider& c) {
   MarkDirty(e);
 }
 
-void BulletPhysics::BodyEnabled(Rigidbody& b) {
+void BulletPhysics::EnableBody(Rigidbody& b) {
   Entity& e = EntityOf(b.Object());
   e.body = &b;
   MarkDirty(e);
 }
 
-void BulletPhysics::BodyDisabled(Rigidbody& b) {
+void BulletPhysics::DisableBody(Rigidbody& b) {
   auto it = entities_.find(&b.Object());
   if (it == entities_.end()) return;
   Entity& e = *it->second;
@@ -200,6 +228,7 @@ void BulletPhysics::BodyDisabled(Rigidbody& b) {
 }
 
 void BulletPhysics::BodyChanged(Rigidbody& b) {
+  Flush();
   auto it = entities_.find(&b.Object());
   if (it == entities_.end()) return;
   Entity& e = *it->second;
@@ -211,7 +240,11 @@ void BulletPhysics::BodyChanged(Rigidbody& b) {
   }
 }
 
-bool BulletPhysics::Simulates(const Rigidbody& b) const {
+bool BulletPhysics::Simulates(const Rigidbody& b) {
+  // A kinematic body is never simulated, held calls or not: the answer every
+  // pooled block asks for as it is shown and hidden needs nothing settled.
+  if (b.IsKinematic()) return false;
+  Flush();
   auto it = entities_.find(&b.Object());
   return it != entities_.end() && it->second->body == &b && !b.IsKinematic();
 }
@@ -311,6 +344,7 @@ void BulletPhysics::RefreshAll() {
 // [Step] -----------------------------------------------------------------------------
 
 void BulletPhysics::Simulate(double stepSeconds) {
+  Flush();
   RefreshAll();
   FollowKinematic();
   FollowTeleports();
