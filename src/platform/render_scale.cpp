@@ -80,9 +80,12 @@ void RenderScale::AddFrame(double frameMs, int screenShortSide) {
   costs_.push_back(frameMs);
   if (frameMs > settings_.lateMs) ++late_;
 
-  // Late: acted on at once, without waiting for the window's end, so a
-  // screen too large for the device costs a few late frames per step.
-  if (late_ > settings_.lateAllowed) {
+  // Late with a coarser view to go to: acted on at once, without waiting
+  // for the window's end, so a screen too large for the device costs a few
+  // late frames per step. With none, the whole window is judged, so that
+  // whether the coarsest view gains anything is read from many frames.
+  const bool canStepDown = step_ < lowest && downHeld_ == 0;
+  if (late_ > settings_.lateAllowed && (canStepDown || judged_ >= settings_.window)) {
     Late(lowest);
     return;
   }

@@ -36,7 +36,7 @@ struct RenderScaleSettings {
   int mostTryAfter = 4800;
   // The coarsest view, late, whose late frames' median is not below this
   // part of the sharper view's it came from has gained nothing.
-  double gainNeeded = 0.9;
+  double gainNeeded = 0.95;
   // The view's short side never goes below this many pixels, nor below the
   // smallest step.
   int minShortSide = 360;

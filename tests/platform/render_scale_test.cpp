@@ -95,7 +95,7 @@ TEST(RenderScale, RetriesASharperViewThatFailedLessAndLessOften) {
 // view goes back to full size and stays there nearly all the time.
 TEST(RenderScale, KeepsFullSizeWhenACoarserViewIsNoFaster) {
   RenderScale chooser;
-  const std::vector<float> scales = Play(chooser, {10, 8, 2}, 20000, 540);  // 18 ms; 17.1 at 0.8
+  const std::vector<float> scales = Play(chooser, {10, 8, 3}, 20000, 540);  // 18 ms; 18.1 at 0.8
   const auto full = std::count(scales.begin(), scales.end(), 1.0f);
   EXPECT_GT(full, 19000);
   EXPECT_FLOAT_EQ(scales.back(), 1.0f);
