@@ -55,7 +55,7 @@ std::shared_ptr<AudioClip> AudioSystem::LoadClip(const std::string& path) {
 void AudioSystem::PreloadClip(const std::string& path) {
   if (clips_.count(path)) return;
   std::string error;
-  if (std::shared_ptr<AudioClip> clip = ReadClip(path, error)) PrepareClip(clip);
+  ReadClip(path, error);
 }
 
 std::shared_ptr<AudioClip> AudioSystem::ReadClip(const std::string& path, std::string& error) {

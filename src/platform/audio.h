@@ -94,9 +94,6 @@ class AudioSystem : public WorldService {
  protected:
   // Called when the first reason is set (true) and when the last one clears (false).
   virtual void ApplyPause(bool paused) = 0;
-  // A preloaded clip: a backend may hand its samples to the device now rather
-  // than at its first play (the music's start in the switch to the game).
-  virtual void PrepareClip(const std::shared_ptr<const AudioClip>& /*clip*/) {}
   World& GetWorld() const { return world_; }
 
  private:

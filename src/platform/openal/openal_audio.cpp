@@ -279,8 +279,6 @@ void OpenAlAudio::DestroySource(SourceId source) {
   }
 }
 
-void OpenAlAudio::PrepareClip(const std::shared_ptr<const AudioClip>& clip) { impl_->BufferFor(clip); }
-
 void OpenAlAudio::Play(SourceId source, const std::shared_ptr<const AudioClip>& clip, const VoiceParams& params) {
   Impl::Source* s = impl_->Find(source);
   if (!s) return;

@@ -43,9 +43,6 @@ class OpenAlAudio : public AudioSystem {
 
  protected:
   void ApplyPause(bool paused) override;
-  // The clip's buffer is made and filled now (the page copies every sample
-  // into the browser's audio there, several milliseconds for the music).
-  void PrepareClip(const std::shared_ptr<const AudioClip>& clip) override;
 
  private:
   struct Impl;
