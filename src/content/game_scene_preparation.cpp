@@ -1,6 +1,7 @@
 #include "content/game_scene_preparation.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "content/pattern_data.h"
 #include "content/pattern_templates.h"
@@ -36,17 +37,21 @@ GameScenePreparation::GameScenePreparation(std::shared_ptr<const PatternSet> set
 bool GameScenePreparation::Step(platform::World& world) {
   if (!templatesMade_) {
     *templates_ = MakePatternTemplates(*set_);
-    if (platform::AudioSystem* audio = world.Service<platform::AudioSystem>()) {
-      for (const std::string* path :
-           {&sounds_.music, &sounds_.wallBreak, &sounds_.stageClear, &sounds_.scoreTower, &sounds_.fever})
-        audio->PreloadClip(*path);
-    }
     templatesMade_ = true;
     return false;
   }
+  // One sound clip a step beside the copies, the rest in the last: decoding
+  // the music and handing it to the device took a frame of its own on the page.
+  const std::string* clips[] = {&sounds_.music, &sounds_.wallBreak, &sounds_.stageClear, &sounds_.scoreTower,
+                                &sounds_.fever};
+  const int end = std::min(kPoolSize, copiesMade_ + copiesPerStep_);
+  const size_t clipsNow = end == kPoolSize ? std::size(clips) : std::min(std::size(clips), clipsPreloaded_ + 1);
+  platform::AudioSystem* audio = world.Service<platform::AudioSystem>();
+  for (; clipsPreloaded_ < clipsNow; ++clipsPreloaded_) {
+    if (audio) audio->PreloadClip(*clips[clipsPreloaded_]);
+  }
   // In the pool's own order (pass by pass over the templates), so each copy
   // is waiting when the pool asks for its template.
-  const int end = std::min(kPoolSize, copiesMade_ + copiesPerStep_);
   for (; copiesMade_ < end; ++copiesMade_) {
     world.MakeAhead(templates_->templates.at(static_cast<size_t>(copiesMade_ % kTemplateCount)));
   }

@@ -1,8 +1,8 @@
 #pragma once
 // The game scene's preparation, in steps spread over the splash's frames: the
-// pattern templates and the sound clips first, then the pool's 700 copies made
-// ahead (held out of the running splash), so that the switch only has to
-// switch them on.
+// pattern templates first, then the pool's 700 copies made ahead (held out of
+// the running splash) with the sound clips one a step beside them, so that the
+// switch only has to switch them on.
 //
 // Step sizes are counts, never a time budget, so a headless run does the same
 // work in the same frames on every machine. The copies are spread over a
@@ -11,6 +11,7 @@
 // over well before the fade ends even when frames come four times slower than
 // the target. At the slowest rates the fade still lasts nine frames (the
 // clock caps a frame's game time at 1/3 s), and the preparation takes four.
+#include <cstddef>
 #include <memory>
 
 #include "content/game_scene.h"
@@ -44,6 +45,7 @@ class GameScenePreparation {
   int copiesPerStep_;
   bool templatesMade_ = false;
   int copiesMade_ = 0;
+  size_t clipsPreloaded_ = 0;
 };
 
 }  // namespace content

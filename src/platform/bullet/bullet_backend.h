@@ -128,7 +128,7 @@ class BulletPhysics final : public PhysicsWorld {
   btDiscreteDynamicsWorld dynamics_;
 
   std::unordered_map<const Collider*, std::unique_ptr<Member>> members_;
-  std::unordered_map<const SceneObject*, std::unique_ptr<Entity>> entities_;
+  std::unordered_map<const SceneObject*, std::unique_ptr<Entity>, AddressHash> entities_;
   std::unordered_map<GroupKey, std::unique_ptr<Group>, GroupKeyHash> groups_;
   // Groups whose last collider went, with their Bullet body, kept for the
   // next ones. A group is keyed by its moving ancestor, and every block

@@ -33,7 +33,11 @@ constexpr size_t kMostHeld = 4096;
 }  // namespace
 
 bool BulletPhysics::CanHold(const SceneObject& o) const {
-  return settings_.holdShowings && held_.size() < kMostHeld && entities_.find(&o) == entities_.end();
+  if (!settings_.holdShowings || held_.size() >= kMostHeld) return false;
+  // An object named in the held calls has no entity: none can have been made
+  // since they began. A block's collider follows its body so.
+  if (!held_.empty() && &held_.back().component->Object() == &o) return true;
+  return entities_.find(&o) == entities_.end();
 }
 
 void BulletPhysics::Hold(CallIn call, Component& c) {

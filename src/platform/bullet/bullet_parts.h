@@ -142,6 +142,13 @@ struct Entity : Carrier {
   }
 };
 
+// Objects by address, hashed as cheaply as the address allows: the page's
+// standard library mixes every bit of a pointer, which showed where each of
+// 33,600 pooled blocks is looked up once at the switch to the game.
+struct AddressHash {
+  size_t operator()(const void* p) const { return static_cast<size_t>(reinterpret_cast<uintptr_t>(p) >> 4); }
+};
+
 struct GroupKey {
   const SceneObject* anchor;
   bool trigger;
