@@ -1,10 +1,10 @@
 #include "app/game_drawer.h"
 
-#include "platform/camera_brain.h"
-#include "platform/camera_registry.h"
 #include <algorithm>
 #include <cmath>
 
+#include "platform/camera_brain.h"
+#include "platform/camera_registry.h"
 #include "platform/gl/gl_scene_renderer.h"
 #include "platform/gl/gl_scene_target.h"
 #include "platform/gl/gl_ui_renderer.h"
@@ -60,7 +60,9 @@ class GameDrawer : public platform::FrameDrawer {
   }
 
   void SetSceneScale(float scale) override {
-    sceneScale_ = std::clamp(scale, 0.1f, 1.0f);
+    scale = std::clamp(scale, 0.1f, 1.0f);
+    if (scale == sceneScale_) return;  // the hosts tell it every frame
+    sceneScale_ = scale;
     if (sceneScale_ >= 1.0f) target_.Release();  // its memory is the driver's: given back
   }
 

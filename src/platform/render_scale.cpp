@@ -43,7 +43,7 @@ void RenderScale::Late(size_t lowest) {
   // window may have begun in an easier spell (the splash, say).
   std::erase_if(costs_, [this](double ms) { return ms <= settings_.lateMs; });
   const double median = WindowMedian();
-  if (trying_) tryAfter_ = std::min(tryAfter_ * 2, settings_.mostTryAfter);
+  if (trying_) BackOff();
   trying_ = false;
   if (step_ < lowest && downHeld_ == 0) {
     Change(step_ + 1);
@@ -56,7 +56,7 @@ void RenderScale::Late(size_t lowest) {
   // coarser view for a while then.
   if (sharperLate_ > 0 && median > settings_.gainNeeded * sharperLate_) {
     downHeld_ = tryAfter_;
-    tryAfter_ = std::min(tryAfter_ * 2, settings_.mostTryAfter);
+    BackOff();
     Change(step_ - 1);
     return;
   }
@@ -65,6 +65,7 @@ void RenderScale::Late(size_t lowest) {
 }
 
 void RenderScale::AddFrame(double frameMs, int screenShortSide) {
+  if (settings_.fixed > 0) return;
   const size_t lowest = LowestStep(screenShortSide);
   if (step_ > lowest) {  // the screen shrank under the view's floor
     trying_ = false;

@@ -11,6 +11,7 @@
 // machine, say), the view goes back up a step, and no coarser one is tried
 // for a while. Pure logic: the host
 // feeds it one figure a frame.
+#include <algorithm>
 #include <cstddef>
 #include <vector>
 
@@ -40,6 +41,9 @@ struct RenderScaleSettings {
   // The view's short side never goes below this many pixels, nor below the
   // smallest step.
   int minShortSide = 360;
+  // Above 0: the view's side is this, whatever the frames take (an option,
+  // a screenshot); nothing is chosen.
+  float fixed = 0;
 };
 
 class RenderScale {
@@ -55,7 +59,7 @@ class RenderScale {
   // One frame's figure in ms, and the screen's short side in pixels (which
   // bounds how far down the view may go).
   void AddFrame(double frameMs, int screenShortSide);
-  float Scale() const { return kSteps[step_]; }
+  float Scale() const { return settings_.fixed > 0 ? settings_.fixed : kSteps[step_]; }
   // Changes of size so far, for reports.
   int Changes() const { return changes_; }
 
@@ -67,6 +71,8 @@ class RenderScale {
   void StartWindow();
   double WindowMedian();
   void Late(size_t lowest);
+  // A sharper view failed to hold: the next try waits twice as long.
+  void BackOff() { tryAfter_ = std::min(tryAfter_ * 2, settings_.mostTryAfter); }
 
   RenderScaleSettings settings_;
   size_t step_ = 0;

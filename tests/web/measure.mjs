@@ -33,7 +33,6 @@ const server = await servePage(site);
 for (const [width, height] of sizes) {
   const chromium = await launchChromium();
   const page = await chromium.browser.newPage();
-  if (process.env.MEASURE_CONSOLE) page.on("console", (m) => { if (m.text().includes("DBG")) console.log(m.text()); });
   await page.setViewport({width, height, deviceScaleFactor: 1, isMobile: true, hasTouch: true});
   // The store of a player who reached the stage: set on the page's origin, then the page started again.
   await page.goto(server.url + "?bot=1" + (query ? "&" + query : ""), {waitUntil: "load"});

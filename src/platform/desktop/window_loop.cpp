@@ -38,6 +38,7 @@ double ThreadCpuMilliseconds() {
 RenderScaleSettings SceneScaleSettings(const SdlWindow& window, const WindowLoopOptions& options) {
   RenderScaleSettings settings;
   settings.lateMs = 1000.0 / options.fps;
+  settings.fixed = options.renderScale;
   // Where swaps wait for the display, a frame on time reads as one refresh
   // give or take the display's jitter; one late reads as two.
   if (window.SwapWaitsForDisplay()) settings.lateMs *= 1.1;
@@ -55,7 +56,7 @@ WindowLoop::WindowLoop(std::unique_ptr<SdlWindow> window, std::unique_ptr<FrameD
     cpuTimes_.Reserve(static_cast<size_t>(options_.benchFrames));
     measuredScales_.Reserve(static_cast<size_t>(options_.benchFrames));
   }
-  drawer_->SetSceneScale(options_.renderScale > 0 ? options_.renderScale : sceneScale_.Scale());
+  drawer_->SetSceneScale(sceneScale_.Scale());
 }
 
 WindowLoop::~WindowLoop() = default;
@@ -117,7 +118,7 @@ void WindowLoop::EndFrame(World& world, const char* phase) {
     times.frames.Add(frameMs);
     times.cpu.Add(cpuMs);
     maxDrawCalls_ = std::max(maxDrawCalls_, lastDrawCalls_);
-    measuredScales_.Add(options_.renderScale > 0 ? options_.renderScale : sceneScale_.Scale());
+    measuredScales_.Add(sceneScale_.Scale());
     if (frameTimes_.Count() >= static_cast<size_t>(options_.benchFrames)) finished_ = true;
   }
   slept_ = Clock::duration::zero();
@@ -133,7 +134,7 @@ void WindowLoop::EndFrame(World& world, const char* phase) {
 }
 
 void WindowLoop::ChooseSceneScale() {
-  if (options_.renderScale > 0 || !lastFrameJudged_) return;
+  if (!lastFrameJudged_) return;
   // The frame's own time: from its start to this one's, less the loop's
   // sleep. It includes waiting for the driver to finish the frame before
   // last, which is where a picture too costly to paint shows.

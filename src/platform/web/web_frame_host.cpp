@@ -36,8 +36,9 @@ EM_JS(void, js_stats_frame, (double frameMs, double cpuMs, const char* phase, do
   s.phase = phase ? UTF8ToString(phase) : "";
 });
 
-RenderScaleSettings SceneScaleSettings() {
+RenderScaleSettings SceneScaleSettings(float fixed) {
   RenderScaleSettings settings;
+  settings.fixed = fixed;
   // The browser calls once per display refresh: a frame on time reads as
   // one refresh (at 60 Hz) give or take its jitter, a late one as more.
   settings.lateMs = 1.1 * 1000.0 / 60.0;
@@ -47,10 +48,10 @@ RenderScaleSettings SceneScaleSettings() {
 }  // namespace
 
 WebFrameHost::WebFrameHost(std::unique_ptr<WebCanvas> canvas, std::unique_ptr<FrameDrawer> drawer, float sceneScale)
-    : canvas_(std::move(canvas)), drawer_(std::move(drawer)), input_(canvas_->Selector()), fixedScale_(sceneScale),
-      sceneScale_(SceneScaleSettings()) {
+    : canvas_(std::move(canvas)), drawer_(std::move(drawer)), input_(canvas_->Selector()),
+      sceneScale_(SceneScaleSettings(sceneScale)) {
   js_stats_reset();
-  drawer_->SetSceneScale(fixedScale_ > 0 ? fixedScale_ : sceneScale_.Scale());
+  drawer_->SetSceneScale(sceneScale_.Scale());
   input_.onVisibility = [this](bool hidden) {
     zeroFrame_ = true;
     if (runFrameNow) runFrameNow();
@@ -95,7 +96,7 @@ void WebFrameHost::EndFrame(World& world, const char* phase) {
   const double sinceLast = world.Clock().FrameCount() > 1 ? world.Clock().RealDelta() * 1000.0 : -1;
   // The time since the frame before is the only measure of the picture's
   // cost a page has: the browser paints in another process.
-  if (!zero && fixedScale_ <= 0 && lastFrameJudged_ && sinceLast >= 0) {
+  if (!zero && lastFrameJudged_ && sinceLast >= 0) {
     sceneScale_.AddFrame(sinceLast, std::min(canvas_->Width(), canvas_->Height()));
     drawer_->SetSceneScale(sceneScale_.Scale());
   }
@@ -110,7 +111,7 @@ void WebFrameHost::EndFrame(World& world, const char* phase) {
   // a second: the allocator walks its whole heap to answer.
   if (world.Clock().FrameCount() % 60 == 1) heapInUse_ = static_cast<double>(mallinfo().uordblks);
   js_stats_frame(sinceLast, now - frameStartMs_, phase, heapInUse_, world.GameCovered(),
-                 fixedScale_ > 0 ? fixedScale_ : sceneScale_.Scale());
+                 sceneScale_.Scale());
 }
 
 }  // namespace platform

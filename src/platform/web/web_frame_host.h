@@ -51,7 +51,6 @@ class WebFrameHost : public FrameHost {
   double frameStartMs_ = 0;
   double heapInUse_ = 0;  // the allocator's bytes in use when last read
   bool zeroFrame_ = false;  // the coming frame only delivers a pause or resume
-  float fixedScale_ = 0;
   RenderScale sceneScale_;
   bool lastFrameJudged_ = false;  // the last frame drew the game's 3D view, uncovered
   std::vector<InputEvent> events_;
